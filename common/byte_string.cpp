@@ -1,0 +1,32 @@
+#include "common/byte_string.h"
+
+namespace {
+
+// Two answers of at most 255 bytes and the one-byte printer items of a run
+// need a little over 520 bytes; the rest is headroom.
+constexpr uint16_t kStorageSize = 1024;
+
+uint8_t storage[kStorageSize];
+uint16_t storage_used;
+
+}  // namespace
+
+Ordering string_compare(ByteString a, ByteString b) {
+    uint16_t shorter = a.length < b.length ? a.length : b.length;
+    for (uint16_t i = 0; i < shorter; ++i) {
+        if (a.bytes[i] != b.bytes[i]) return a.bytes[i] < b.bytes[i] ? Ordering::less : Ordering::greater;
+    }
+    if (a.length == b.length) return Ordering::equal;
+    return a.length < b.length ? Ordering::less : Ordering::greater;
+}
+
+void string_storage_reset() { storage_used = 0; }
+
+uint8_t* string_storage_take(uint16_t length) {
+    if (length > string_storage_left()) return nullptr;
+    uint8_t* room = storage + storage_used;
+    storage_used = static_cast<uint16_t>(storage_used + length);
+    return room;
+}
+
+uint16_t string_storage_left() { return static_cast<uint16_t>(kStorageSize - storage_used); }

@@ -1,0 +1,259 @@
+#include "common/console.h"
+
+#include "common/run_frame.h"
+#include "platform/system.h"
+#include "platform/tone.h"
+
+namespace {
+
+constexpr uint8_t kBell = 0x07;
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kHome = 0x0B;
+constexpr uint8_t kFormFeed = 0x0C;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kRight = 0x1C;
+constexpr uint8_t kLeft = 0x1D;
+constexpr uint8_t kUp = 0x1E;
+constexpr uint8_t kDown = 0x1F;
+
+constexpr uint8_t kTabStop = 8;
+
+// The BEL tone: about 800 Hz for about a quarter of a second.
+constexpr uint16_t kBellPitchDivisor = 1492;
+constexpr uint16_t kBellTimerDivisor = 2048;
+constexpr uint16_t kBellTicks = 144;
+
+constexpr uint8_t kMonoTextMode = 7;
+constexpr uint16_t kPageBytes40 = 2048;
+constexpr uint16_t kPageBytes80 = 4096;
+
+// Cursor shapes some BIOSes report that draw badly: the colour default in
+// mode 7, and a shape with its lines swapped.
+constexpr uint16_t kColourCursorShape = 0x0607;
+constexpr uint16_t kMonoCursorShape = 0x0B0C;
+constexpr uint16_t kSwappedCursorShape = 0x0067;
+
+struct Console {
+    uint8_t mode;
+    uint8_t width;
+    uint8_t page;
+    uint16_t segment;
+    uint16_t page_offset;
+    uint8_t row;
+    uint8_t column;
+    uint16_t start_shape;
+    CursorVisibility cursor;
+    bool retrace_wait;
+    DisplayClass display;
+};
+
+// The state start-up check messages are written in.
+constexpr Console kInitialConsole = {
+    3, 80, 0, kColourTextSegment, 0, 1, 1, kColourCursorShape, CursorVisibility::hidden, false, DisplayClass::cga,
+};
+
+Console console = kInitialConsole;
+
+void store(uint8_t row, uint8_t column, uint8_t character) {
+    uint16_t cell = static_cast<uint16_t>((row - 1) * console.width + (column - 1));
+    if (console.retrace_wait) video_wait_retrace();
+    video_store_cell(console.segment, static_cast<uint16_t>(console.page_offset + 2 * cell), character,
+                     kNormalAttribute);
+}
+
+void blank_row(uint8_t row) {
+    for (uint8_t column = 1; column <= console.width; ++column) store(row, column, ' ');
+}
+
+// Rows 2 to 24 move onto rows 1 to 23 and row 24 is blanked; row 25 stays.
+void scroll() {
+    uint16_t row_bytes = static_cast<uint16_t>(2 * console.width);
+    video_move_cells(console.segment, console.page_offset, static_cast<uint16_t>(console.page_offset + row_bytes),
+                     static_cast<uint16_t>((kScrollRows - 1) * console.width));
+    blank_row(kScrollRows);
+}
+
+void new_line() {
+    console.column = 1;
+    if (console.row < kScrollRows) {
+        ++console.row;
+        return;
+    }
+    scroll();
+    console.row = kScrollRows;
+}
+
+void put_character(uint8_t character) {
+    store(console.row, console.column, character);
+    if (++console.column > console.width) new_line();
+}
+
+void clear_cells() {
+    for (uint8_t row = 1; row <= kScreenRows; ++row) blank_row(row);
+    console.row = 1;
+    console.column = 1;
+}
+
+void write_byte(uint8_t byte) {
+    switch (byte) {
+    case kBell:
+        tone_start(kBellPitchDivisor, kBellTimerDivisor, kBellTicks);
+        break;
+    case kTab:
+        for (uint8_t n = kTabStop - (console.column - 1) % kTabStop; n > 0; --n) put_character(' ');
+        break;
+    case kLineFeed:
+    case kCarriageReturn:
+        new_line();
+        break;
+    case kHome:
+        console.row = 1;
+        console.column = 1;
+        break;
+    case kFormFeed:
+        clear_cells();
+        break;
+    case kRight:
+        if (console.column < console.width) {
+            ++console.column;
+        } else if (console.row < kScrollRows) {
+            ++console.row;
+            console.column = 1;
+        }
+        break;
+    case kLeft:
+        if (console.column > 1) {
+            --console.column;
+        } else if (console.row > 1) {
+            --console.row;
+            console.column = console.width;
+        }
+        break;
+    case kUp:
+        if (console.row > 1) --console.row;
+        break;
+    case kDown:
+        if (console.row < kScrollRows) ++console.row;
+        break;
+    default:
+        put_character(byte);
+        break;
+    }
+}
+
+uint16_t visible_shape() { return console.start_shape & static_cast<uint16_t>(~kCursorHiddenBit); }
+uint16_t hidden_shape() { return console.start_shape | kCursorHiddenBit; }
+
+void place_display_cursor() {
+    video_set_cursor_position(console.page, static_cast<uint8_t>(console.row - 1),
+                              static_cast<uint8_t>(console.column - 1));
+}
+
+uint16_t corrected_shape(uint16_t found, uint8_t mode) {
+    uint16_t hidden = found & kCursorHiddenBit;
+    uint16_t lines = found & static_cast<uint16_t>(~kCursorHiddenBit);
+    if (mode == kMonoTextMode && lines == kColourCursorShape) return kMonoCursorShape | hidden;
+    if (lines == kSwappedCursorShape) return kColourCursorShape | hidden;
+    return found;
+}
+
+// CGASNOWCHK: T or Y turns the retrace wait on, F off, in either case; any
+// other value, or none, leaves the default: on only for a colour mode on a
+// plain CGA.
+bool retrace_wait_wanted() {
+    char value[2];
+    if (environment_lookup("CGASNOWCHK", value, sizeof value)) {
+        switch (value[0]) {
+        case 'T': case 't': case 'Y': case 'y': return true;
+        case 'F': case 'f': return false;
+        default: break;
+        }
+    }
+    return console.mode < kMonoTextMode && console.display == DisplayClass::cga;
+}
+
+uint8_t clamp(uint8_t value, uint8_t high) { return value > high ? high : value; }
+
+}  // namespace
+
+void console_reset() { console = kInitialConsole; }
+
+// Console start:
+//  1. the normal attribute (every store uses it);
+//  2. mode and displayed page, and the width from the mode;
+//  3. the cursor's position becomes the output position; its shape is saved;
+//  4. the cursor is hidden;
+//  5. the retrace wait from CGASNOWCHK.
+void console_start() {
+    VideoMode found = video_get_mode();
+    console.mode = found.mode;
+    console.page = found.page;
+    console.width = found.mode <= 1 ? 40 : 80;
+    console.segment = found.mode == kMonoTextMode ? kMonoTextSegment : kColourTextSegment;
+    console.page_offset = static_cast<uint16_t>(found.page * (console.width == 40 ? kPageBytes40 : kPageBytes80));
+    console.display = video_display_class();
+
+    CursorState cursor = video_get_cursor(console.page);
+    console.row = static_cast<uint8_t>(clamp(cursor.row, kScreenRows - 1) + 1);
+    console.column = static_cast<uint8_t>(clamp(cursor.column, static_cast<uint8_t>(console.width - 1)) + 1);
+    console.start_shape = corrected_shape(cursor.shape, console.mode);
+
+    video_set_cursor_shape(hidden_shape());
+    console.cursor = CursorVisibility::hidden;
+
+    console.retrace_wait = retrace_wait_wanted() && (console.mode == 2 || console.mode == 3);
+    video_sync();
+}
+
+void console_finish() {
+    place_display_cursor();
+    video_set_cursor_shape(console.start_shape);
+    video_sync();
+}
+
+void console_clear_screen() {
+    clear_cells();
+    video_sync();
+}
+
+void console_show_text(ByteString text) {
+    break_test();
+    if ((console.column - 1) + text.length > console.width) console_line_end();
+    console_write_bytes(text);
+}
+
+// While the cursor is shown (a typed line is being read) it is hidden for
+// the stores and shown again at the new output position.
+void console_write_bytes(ByteString bytes) {
+    bool cursor_shown = console.cursor == CursorVisibility::shown;
+    if (cursor_shown) video_set_cursor_shape(hidden_shape());
+    for (uint16_t i = 0; i < bytes.length; ++i) write_byte(bytes.bytes[i]);
+    if (cursor_shown) {
+        place_display_cursor();
+        video_set_cursor_shape(visible_shape());
+    }
+    video_sync();
+}
+
+void console_line_end() {
+    static const uint8_t carriage_return = kCarriageReturn;
+    console_write_bytes(ByteString{&carriage_return, 1});
+}
+
+CursorVisibility console_set_cursor(CursorVisibility visibility) {
+    CursorVisibility before = console.cursor;
+    if (visibility == CursorVisibility::shown) {
+        place_display_cursor();
+        video_set_cursor_shape(visible_shape());
+    } else {
+        video_set_cursor_shape(hidden_shape());
+    }
+    console.cursor = visibility;
+    video_sync();
+    return before;
+}
+
+uint8_t console_start_mode() { return console.mode; }
+DisplayClass console_display_class() { return console.display; }
+OutputPosition console_output_position() { return OutputPosition{console.row, console.column}; }

@@ -1,0 +1,56 @@
+// Console output: the text screen, written straight into text memory.
+//
+// The console owns the output position (row 1 to 25, column 1 to the width).
+// Rows 1 to 24 scroll; row 25 is only ever blanked by clear screen. The
+// display cursor is hidden between console start and console finish except
+// while a typed line is read.
+#pragma once
+
+#include "common/byte_string.h"
+#include "platform/video.h"
+
+#include <stdint.h>
+
+constexpr uint8_t kScreenRows = 25;
+constexpr uint8_t kScrollRows = 24;
+constexpr uint8_t kNormalAttribute = 0x07;  // light grey on black
+
+// Puts the console back into the state it has before console start: row 1,
+// column 1 of page 0 of the colour text memory, 80 columns, no retrace wait.
+// Start-up check messages are written in that state.
+void console_reset();
+
+// Notes the mode, page, cursor position and shape, hides the cursor and
+// decides the retrace wait.
+void console_start();
+
+// Cursor to the output position, cursor shape back as found at start.
+void console_finish();
+
+// All 25 rows blank, output position row 1, column 1.
+void console_clear_screen();
+
+// Break test, screen fit test, then write bytes.
+void console_show_text(ByteString text);
+
+// Writes bytes at the output position, acting on the control bytes.
+void console_write_bytes(ByteString bytes);
+
+// A new line (the byte CR).
+void console_line_end();
+
+enum class CursorVisibility : uint8_t { hidden, shown };
+
+// Shows the display cursor at the output position, or hides it, and returns
+// the visibility it had before.
+CursorVisibility console_set_cursor(CursorVisibility visibility);
+
+// The mode and the display adapter noted at console start.
+uint8_t console_start_mode();
+DisplayClass console_display_class();
+
+struct OutputPosition {
+    uint8_t row;     // 1 to 25
+    uint8_t column;  // 1 to the width
+};
+OutputPosition console_output_position();

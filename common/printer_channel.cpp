@@ -1,0 +1,71 @@
+#include "common/printer_channel.h"
+
+#include "platform/printer.h"
+
+namespace {
+
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint16_t kCodeHighByte = 0xFF00;
+
+uint16_t column;
+
+bool send_byte(uint8_t byte, RunTimeError* error) {
+    return !printer_status_error(printer_print_char(kPrinterPort1, byte), error);
+}
+
+// CR, then LF. A refused CR sends no LF, and the column is reset only when
+// both bytes went through.
+bool printer_line_end(RunTimeError* error) {
+    if (!send_byte(kCarriageReturn, error) || !send_byte(kLineFeed, error)) return false;
+    column = 0;
+    return true;
+}
+
+}  // namespace
+
+void printer_channel_start() { column = 0; }
+
+// Out of paper outranks an I/O error, which outranks a time-out; every other
+// bit (selected, acknowledge, not busy) is ignored.
+bool printer_status_error(uint8_t status, RunTimeError* error) {
+    if (status & kPrinterOutOfPaper) {
+        *error = RunTimeError::printer_out_of_paper;
+    } else if (status & kPrinterIoError) {
+        *error = RunTimeError::printer_io_error;
+    } else if (status & kPrinterTimeOut) {
+        *error = RunTimeError::printer_time_out;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+ByteString char_from_code(int16_t code, ProgramPosition position) {
+    if (static_cast<uint16_t>(code) & kCodeHighByte) raise_run_time_error(RunTimeError::invalid_argument, position);
+    uint8_t* byte = string_storage_take(1);
+    if (byte == nullptr) raise_run_time_error(RunTimeError::out_of_storage, position);
+    *byte = static_cast<uint8_t>(code);
+    return ByteString{byte, 1};
+}
+
+// Printer send:
+//  1. break test (never between the bytes of an item);
+//  2. line fit test: CR LF first when the item would pass the width; a
+//     failure of that line end is left to the item's first byte to show;
+//  3. each byte, accepted before the next, with CR LF as soon as the line is
+//     full;
+//  4. nothing after the last byte.
+void printer_send(ByteString item, ProgramPosition position) {
+    break_test();
+    RunTimeError error = RunTimeError::printer_io_error;
+    if (column + item.length > kPrinterWidth) printer_line_end(&error);
+    for (uint16_t i = 0; i < item.length; ++i) {
+        if (!send_byte(item.bytes[i], &error)) raise_run_time_error(error, position);
+        ++column;
+        if (column >= kPrinterWidth && !printer_line_end(&error)) raise_run_time_error(error, position);
+    }
+}
+
+uint16_t printer_column() { return column; }
+void printer_channel_set_column(uint16_t new_column) { column = new_column; }

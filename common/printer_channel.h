@@ -1,0 +1,30 @@
+// The printer channel: items sent to printer port 1 through the BIOS printer
+// service, with the count of bytes on the current printer line.
+#pragma once
+
+#include "common/byte_string.h"
+#include "common/run_frame.h"
+
+#include <stdint.h>
+
+constexpr uint16_t kPrinterWidth = 80;
+
+// Column 0, width 80.
+void printer_channel_start();
+
+// A one-byte string holding `code`; run-time error 5 outside 0 to 255.
+ByteString char_from_code(int16_t code, ProgramPosition position);
+
+// Break test, line fit test, then every byte of `item`, each accepted before
+// the next. A refused byte raises its run-time error at `position`.
+void printer_send(ByteString item, ProgramPosition position);
+
+// The run-time error a status byte stands for, or nothing (false) when the
+// byte was accepted.
+bool printer_status_error(uint8_t status, RunTimeError* error);
+
+// Bytes sent since the last printer line end.
+uint16_t printer_column();
+
+// For tests: starts the channel at another column.
+void printer_channel_set_column(uint16_t column);

@@ -1,0 +1,112 @@
+#include "common/run_frame.h"
+
+#include "common/byte_string.h"
+#include "common/console.h"
+#include "common/printer_channel.h"
+#include "platform/keyboard.h"
+#include "platform/system.h"
+#include "platform/tone.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr uint8_t kMinimumDosMajor = 2;
+
+bool palette_owned_by_program(DisplayClass display) {
+    return display == DisplayClass::ega || display == DisplayClass::vga;
+}
+
+// A number field: a blank (or a minus sign), the digits, a trailing blank.
+void write_number_field(int32_t number) {
+    uint8_t field[13];
+    uint8_t digits[10];
+    uint8_t count = 0;
+    uint32_t magnitude = number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+    do {
+        digits[count++] = static_cast<uint8_t>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    uint8_t length = 0;
+    field[length++] = number < 0 ? '-' : ' ';
+    while (count > 0) field[length++] = digits[--count];
+    field[length++] = ' ';
+    console_write_bytes(ByteString{field, length});
+}
+
+[[noreturn]] void startup_check_failed(ByteString message) {
+    console_write_bytes(message);
+    handlers_restore();
+    dos_exit(kExitStartupCheckFailed);
+}
+
+[[noreturn]] void on_fault(uint8_t error_number) {
+    raise_run_time_error(static_cast<RunTimeError>(error_number), ProgramPosition{0});
+}
+
+void discard_typed_ahead() {
+    while (keyboard_key_waiting()) keyboard_read_key();
+}
+
+}  // namespace
+
+// Program start:
+//  1. take over the break key, the fault handlers and the critical-error handler;
+//  2. the start-up checks, DOS version first, then memory;
+//  3. the console from the screen state found, the default palette on EGA and VGA;
+//  4. the printer channel at column 0;
+//  5. the main flow.
+void program_start(MainFlow main_flow) {
+    console_reset();
+    handlers_install(on_fault);
+
+    if (dos_get_version().major < kMinimumDosMajor) startup_check_failed(text("Requires DOS #2.XX/3.XX"));
+    if (!dos_memory_sufficient()) startup_check_failed(text("Program too big to fit in memory"));
+
+    tone_install();
+    console_start();
+    if (palette_owned_by_program(console_display_class())) video_set_default_palette();
+
+    printer_channel_start();
+
+    main_flow();
+    normal_end();
+}
+
+void begin_step() {
+    string_storage_reset();
+    break_request_take();
+}
+
+void break_test() {
+    if (!break_request_take()) return;
+    discard_typed_ahead();
+    normal_end();
+}
+
+// The error report: a line end (even at the start of a line), "Error" and the
+// number, " at pgm-ctr:" and the position. No line end follows it.
+void raise_run_time_error(RunTimeError error, ProgramPosition position) {
+    console_line_end();
+    console_write_bytes(text("Error"));
+    write_number_field(static_cast<uint8_t>(error));
+    console_write_bytes(text(" at pgm-ctr:"));
+    write_number_field(position.value);
+    normal_end(static_cast<uint8_t>(error));
+}
+
+// The normal end, in this order:
+//  1. let a BEL tone finish, speaker off, timer at its standard rate;
+//  2. (no files are open);
+//  3. cursor at the output position with its shape from the start; the
+//     noted mode again if it has changed; the default palette on EGA and VGA;
+//  4. give back the handlers;
+//  5. end the process. Nothing goes to the screen or the printer here.
+void normal_end(uint8_t exit_status) {
+    tone_finish();
+    console_finish();
+    if (video_get_mode().mode != console_start_mode()) video_set_mode(console_start_mode());
+    if (palette_owned_by_program(console_display_class())) video_set_default_palette();
+    tone_remove();
+    handlers_restore();
+    dos_exit(exit_status);
+}

@@ -1,0 +1,37 @@
+// DOS and the processor: version, memory, environment, the handlers that
+// program start takes over, and the end of the process.
+#pragma once
+
+#include <stdint.h>
+
+struct DosVersion {
+    uint8_t major;  // AL
+    uint8_t minor;  // AH
+};
+
+// INT 21h AH=30h.
+DosVersion dos_get_version();
+
+// True when the memory block DOS granted the program holds its code, data,
+// stack and working areas (checked with INT 21h AH=4Ah where that applies).
+bool dos_memory_sufficient();
+
+// Copies the value of the environment entry named exactly `name` into
+// `value` (NUL-terminated, cut to fit `capacity`). False when there is no
+// such entry; an entry with an empty value gives true and "".
+bool environment_lookup(const char* name, char* value, uint16_t capacity);
+
+// Called by a processor fault or critical-error handler with the run-time
+// error number it stands for. Never returns.
+using FaultHandler = void (*)(uint8_t error_number);
+
+// Takes over the keyboard hook for Ctrl-Break, the BIOS and DOS break
+// handling (INT 1Bh, INT 23h), the critical-error handler (INT 24h) and the
+// division (INT 00h) and overflow (INT 04h) handlers.
+void handlers_install(FaultHandler on_fault);
+
+// Gives back everything handlers_install took. Safe to call twice.
+void handlers_restore();
+
+// INT 21h AH=4Ch: ends the process with the given exit status.
+[[noreturn]] void dos_exit(uint8_t status);

@@ -1,0 +1,65 @@
+// The PC's video services: the video BIOS (INT 10h), the text memory and the
+// colour adapter's status port. The console is the only caller.
+//
+// Rows and columns here are the BIOS's own, counted from 0. Text memory is
+// addressed as the PC addresses it, by segment and byte offset; a cell is a
+// character byte followed by an attribute byte.
+#pragma once
+
+#include <stdint.h>
+
+constexpr uint16_t kColourTextSegment = 0xB800;  // modes 0 to 3
+constexpr uint16_t kMonoTextSegment = 0xB000;    // mode 7
+constexpr uint16_t kCursorHiddenBit = 0x2000;    // bit 5 of the start line
+
+// What the video BIOS can tell about the display adapter.
+enum class DisplayClass : uint8_t { mda, cga, ega, vga, mcga };
+
+struct VideoMode {
+    uint8_t mode;     // AL
+    uint8_t columns;  // AH
+    uint8_t page;     // BH, the displayed page
+};
+
+struct CursorState {
+    uint8_t row;     // DH
+    uint8_t column;  // DL
+    uint16_t shape;  // CX: start line in CH, end line in CL
+};
+
+// INT 10h AH=0Fh: the current video mode and the displayed page.
+VideoMode video_get_mode();
+
+// INT 10h AH=00h: sets a video mode, which clears the screen.
+void video_set_mode(uint8_t mode);
+
+// INT 10h AH=03h: the cursor's position on the given page and its shape.
+CursorState video_get_cursor(uint8_t page);
+
+// INT 10h AH=01h: sets the cursor shape; kCursorHiddenBit hides the cursor.
+void video_set_cursor_shape(uint16_t shape);
+
+// INT 10h AH=02h: moves the cursor of the given page.
+void video_set_cursor_position(uint8_t page, uint8_t row, uint8_t column);
+
+// INT 10h AX=1A00h, then AH=12h BL=10h: which adapter drives the display.
+DisplayClass video_display_class();
+
+// INT 10h AX=1002h: loads the default colour palette (EGA and VGA only).
+void video_set_default_palette();
+
+// Stores one cell into text memory at segment:offset.
+void video_store_cell(uint16_t segment, uint16_t offset, uint8_t character, uint8_t attribute);
+
+// Copies `cells` cells of text memory from offset `from` to the lower offset
+// `to` within one segment, first cell first.
+void video_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t cells);
+
+// Port 3DAh: returns once bit 0 (horizontal retrace) has been seen clear and
+// then set. Bounded, so that a display whose bit never changes cannot hang.
+void video_wait_retrace();
+
+// Called at the end of every console operation: when it returns, the display
+// shows every store and cursor change made so far. Where stores go straight
+// to the display this does nothing.
+void video_sync();
