@@ -43,6 +43,8 @@ void write_number_field(int32_t number) {
     raise_run_time_error(static_cast<RunTimeError>(error_number), ProgramPosition{0});
 }
 
+[[noreturn]] void on_end(uint8_t exit_status) { normal_end(exit_status); }
+
 void discard_typed_ahead() {
     while (keyboard_key_waiting()) keyboard_read_key();
 }
@@ -57,7 +59,7 @@ void discard_typed_ahead() {
 //  5. the main flow.
 void program_start(MainFlow main_flow) {
     console_reset();
-    handlers_install(on_fault);
+    handlers_install(on_fault, on_end);
 
     if (dos_get_version().major < kMinimumDosMajor) startup_check_failed(text("Requires DOS #2.XX/3.XX"));
     if (!dos_memory_sufficient()) startup_check_failed(text("Program too big to fit in memory"));

@@ -25,10 +25,15 @@ bool environment_lookup(const char* name, char* value, uint16_t capacity);
 // error number it stands for. Never returns.
 using FaultHandler = void (*)(uint8_t error_number);
 
+// Called, outside any signal or interrupt handler, when the platform must end
+// the run from outside (a POSIX host told to terminate): makes the normal end
+// with the given exit status. Never returns.
+using EndHandler = void (*)(uint8_t exit_status);
+
 // Takes over the keyboard hook for Ctrl-Break, the BIOS and DOS break
 // handling (INT 1Bh, INT 23h), the critical-error handler (INT 24h) and the
 // division (INT 00h) and overflow (INT 04h) handlers.
-void handlers_install(FaultHandler on_fault);
+void handlers_install(FaultHandler on_fault, EndHandler on_end);
 
 // Gives back everything handlers_install took. Safe to call twice.
 void handlers_restore();

@@ -2,7 +2,9 @@
 # Installs, with apt-get, the Debian packages the build and the tests need
 # that are not yet on this machine.
 set -euo pipefail
-packages=(cmake make g++ binutils libgtest-dev libgmock-dev libncurses-dev pkg-config)
+# One list per part of the project, one package a line, in scripts/packages/.
+here=$(dirname "$0")
+mapfile -t packages < <(cat "$here"/packages/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

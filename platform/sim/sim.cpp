@@ -255,7 +255,7 @@ bool environment_lookup(const char* name, char* value, uint16_t capacity) {
     return false;
 }
 
-void handlers_install(FaultHandler) {
+void handlers_install(FaultHandler, EndHandler) {
     pc->result.log.push_back("install handlers");
     pc->handlers_installed = true;
     if (pc->machine.breaks.during_startup) pc->break_request = true;
