@@ -30,6 +30,7 @@ struct Pc {
     bool break_request;
     bool handlers_installed;
     bool tone_installed;
+    FaultHandler on_fault;
     int cell_stores;
     int printer_bytes;
     std::jmp_buf end;
@@ -255,7 +256,8 @@ bool environment_lookup(const char* name, char* value, uint16_t capacity) {
     return false;
 }
 
-void handlers_install(FaultHandler, EndHandler) {
+void handlers_install(FaultHandler on_fault, EndHandler) {
+    pc->on_fault = on_fault;
     pc->result.log.push_back("install handlers");
     pc->handlers_installed = true;
     if (pc->machine.breaks.during_startup) pc->break_request = true;
@@ -271,6 +273,10 @@ void dos_exit(uint8_t status) {
     if (pc->handlers_installed) pc->result.log.push_back("exit with handlers installed");
     pc->result.exit_status = status;
     std::longjmp(pc->end, 1);
+}
+
+void sim_fault(uint8_t error_number) {
+    if (pc->handlers_installed) pc->on_fault(error_number);
 }
 
 // ---- tone ----

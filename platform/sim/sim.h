@@ -84,6 +84,10 @@ struct SimResult {
     std::string screen_text() const;
 };
 
+// Inside a run: the processor or DOS reports a fault that stands for the
+// given run-time error, as the installed handler would see it.
+void sim_fault(uint8_t error_number);
+
 // Runs `body` as a program's main flow inside program start and the normal
 // end, on a fresh machine set up from `machine`.
 SimResult sim_run(const SimMachine& machine, const std::function<void()>& body);
