@@ -58,7 +58,9 @@ void discard_typed_ahead() {
 //  4. the printer channel at column 0;
 //  5. the main flow.
 void program_start(MainFlow main_flow) {
+    // A fresh process has these already; a simulated PC runs many programs.
     console_reset();
+    string_storage_reset();
     handlers_install(on_fault, on_end);
 
     if (dos_get_version().major < kMinimumDosMajor) startup_check_failed(text("Requires DOS #2.XX/3.XX"));
