@@ -206,6 +206,9 @@ Keystroke keyboard_read_key() {
     if (pc->keys.empty()) sim_stall();
     Keystroke key = pc->keys.front().keystroke;
     pc->keys.pop_front();
+    // A Ctrl-Break typed right after this key reaches the hook before any
+    // later key can be read.
+    deliver_breaks();
     return key;
 }
 
