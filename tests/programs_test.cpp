@@ -1,1 +1,221 @@
+#include "reset/nodorlprint.h"
+#include "setter/dorlprint.h"
+#include "tests/support.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string kSetterBanner = "DORL PRINT v1.0 - 01-31-88 - Zorvane";
+const std::string kResetBanner = "No DORL PRINT v1.0 - 01/31/88 - Zorvane";
+const std::string kFirst = "Do you really want DORL print? ";
+const std::string kSecond = "Do you want CONDENSED DORL print? ";
+
+struct DialogueCase {
+    const char* name;
+    std::string typed;
+    std::string printer;  // hex
+    std::string screen;
+    int cursor_row;  // BIOS row at the end
+};
+
+class Dorlprint : public testing::TestWithParam<DialogueCase> {};
+
+TEST_P(Dorlprint, ScreenAndPrinterStream) {
+    const DialogueCase& c = GetParam();
+    SimMachine machine = machine_with_keys(c.typed);
+    machine.cursor_row = 20;  // wherever the command line left it
+    SimResult result = sim_run(machine, dorlprint_main);
+    EXPECT_FALSE(result.stalled);
+    EXPECT_EQ(hex(result.printer), c.printer);
+    EXPECT_EQ(hex(result.printer_offered), c.printer);  // nothing else was even tried
+    EXPECT_EQ(result.screen_text(), c.screen);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.cursor_row, c.cursor_row);
+    EXPECT_EQ(result.cursor_column, 0);
+}
+
+const std::string kAfterNo = kSetterBanner + "\n\n\n" + kFirst;
+const std::string kAfterYes = kSetterBanner + "\n\n\n" + kFirst + "y\n\n" + kSecond;
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Dorlprint,
+    testing::Values(
+        DialogueCase{"YesYes", "y\ry\r", "1B 40 0F 1B 53 00 1B 33 14", kAfterYes + "y", 6},
+        DialogueCase{"YesNo", "y\rn\r", "1B 40 1B 53 00 1B 33 14", kAfterYes + "n", 6},
+        DialogueCase{"UpperYThenEnterAlone", "Y\r\r", "1B 40 1B 53 00 1B 33 14",
+                     kSetterBanner + "\n\n\n" + kFirst + "Y\n\n" + kSecond.substr(0, kSecond.size() - 1), 6},
+        DialogueCase{"QuotedAndCommas", "\"y\"\r Y,n\r", "1B 40 0F 1B 53 00 1B 33 14",
+                     kSetterBanner + "\n\n\n" + kFirst + "\"y\"\n\n" + kSecond + " Y,n", 6},
+        DialogueCase{"No", "n\r", "1B 40", kAfterNo + "n", 4},
+        DialogueCase{"Yes", "yes\r", "1B 40", kAfterNo + "yes", 4},
+        DialogueCase{"EnterAlone", "\r", "1B 40", kAfterNo.substr(0, kAfterNo.size() - 1), 4}),
+    [](const testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
+
+TEST(Dorlprint, TwoRunsInARowEachStartWithTheReset) {
+    SimResult first = sim_run(machine_with_keys("y\ry\r"), dorlprint_main);
+    SimResult second = sim_run(machine_with_keys("y\rn\r"), dorlprint_main);
+    EXPECT_EQ(hex(first.printer), "1B 40 0F 1B 53 00 1B 33 14");
+    EXPECT_EQ(hex(second.printer), "1B 40 1B 53 00 1B 33 14");
+}
+
+TEST(Dorlprint, CtrlBreakAtEitherQuestionLeavesOnlyTheReset) {
+    for (const std::string& before : {std::string(""), std::string("y\r")}) {
+        SimMachine machine = machine_with_keys(before + "Y");
+        machine.keys.push_back(sim_ctrl_break());
+        for (SimKey key : keys("\ry\r")) machine.keys.push_back(key);
+        SimResult result = sim_run(machine, dorlprint_main);
+        EXPECT_EQ(hex(result.printer), "1B 40");
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.keys_left, 0);
+        EXPECT_EQ(result.row_text(before.empty() ? 4 : 6), (before.empty() ? kFirst : kSecond) + "Y");
+    }
+}
+
+TEST(Dorlprint, CtrlCAtAPromptIsIgnored) {
+    SimResult result = sim_run(machine_with_keys("\x03y\r\x03\x03y\r"), dorlprint_main);
+    EXPECT_EQ(hex(result.printer), "1B 40 0F 1B 53 00 1B 33 14");
+}
+
+// A printer that refuses the n-th byte with `status`: the error report on the
+// line below the cursor, the bytes before it kept, nothing after it.
+struct FailureCase {
+    const char* name;
+    bool setter;
+    std::string typed;
+    int failing_byte;  // from 1
+    uint8_t status;
+    std::string report;
+    std::string printer;
+    int report_row;
+};
+
+class PrinterFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(PrinterFailure, ReportAndExitStatus) {
+    const FailureCase& c = GetParam();
+    SimMachine machine = machine_with_keys(c.typed);
+    machine.printer_status.assign(c.failing_byte - 1, 0x90);
+    machine.printer_status.push_back(c.status);
+    SimResult result = sim_run(machine, c.setter ? dorlprint_main : nodorlprint_main);
+    EXPECT_EQ(result.row_text(c.report_row), c.report);
+    EXPECT_EQ(result.screen[c.report_row - 1][c.report.size()].character, ' ');
+    EXPECT_EQ(result.cursor_row, c.report_row - 1);
+    EXPECT_EQ(result.cursor_column, c.report.size() + 1);  // after the trailing blank
+    EXPECT_EQ(hex(result.printer), c.printer);
+    EXPECT_EQ(result.exit_status, std::stoi(c.report.substr(6)));
+    for (int row = c.report_row + 1; row <= 25; ++row) EXPECT_EQ(result.row_text(row), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, PrinterFailure,
+    testing::Values(
+        FailureCase{"ResetTimeOutFirstByte", false, "", 1, 0x01, "Error 24  at pgm-ctr: 25", "", 5},
+        FailureCase{"ResetOutOfPaperSecondByte", false, "", 2, 0x20, "Error 27  at pgm-ctr: 32", "1B", 5},
+        FailureCase{"ResetIoError", false, "", 1, 0x08, "Error 57  at pgm-ctr: 25", "", 5},
+        FailureCase{"SetterFirstByte", true, "y\ry\r", 1, 0x01, "Error 24  at pgm-ctr: 25", "", 5},
+        FailureCase{"SetterSecondByte", true, "y\ry\r", 2, 0x28, "Error 27  at pgm-ctr: 32", "1B", 5},
+        FailureCase{"Condensed", true, "y\ry\r", 3, 0x09, "Error 57  at pgm-ctr: 142", "1B 40", 8},
+        FailureCase{"CompactFirst", true, "y\ry\r", 4, 0x01, "Error 24  at pgm-ctr: 149", "1B 40 0F", 8},
+        FailureCase{"CompactS", true, "y\ry\r", 5, 0x01, "Error 24  at pgm-ctr: 156", "1B 40 0F 1B", 8},
+        FailureCase{"CompactZero", true, "y\ry\r", 6, 0x01, "Error 24  at pgm-ctr: 162", "1B 40 0F 1B 53", 8},
+        FailureCase{"CompactSecondEscape", true, "y\rn\r", 6, 0x20, "Error 27  at pgm-ctr: 169",
+                    "1B 40 1B 53 00", 8},
+        FailureCase{"CompactThree", true, "y\ry\r", 8, 0x01, "Error 24  at pgm-ctr: 176",
+                    "1B 40 0F 1B 53 00 1B", 8},
+        FailureCase{"CompactSpacing", true, "y\ry\r", 9, 0x08, "Error 57  at pgm-ctr: 183",
+                    "1B 40 0F 1B 53 00 1B 33", 8}),
+    [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+TEST(PrinterFailure, SetterStopsBeforeAnyQuestion) {
+    SimMachine machine = machine_with_keys("y\ry\r");
+    machine.printer_status = {0x01};
+    SimResult result = sim_run(machine, dorlprint_main);
+    EXPECT_EQ(result.screen_text(), kSetterBanner + "\n\n\n\nError 24  at pgm-ctr: 25");
+    EXPECT_EQ(result.keys_left, 4);  // no question was asked
+}
+
+TEST(Nodorlprint, NormalRun) {
+    SimMachine machine;
+    machine.cursor_row = 22;
+    machine.cursor_column = 7;
+    SimResult result = sim_run(machine, nodorlprint_main);
+    EXPECT_EQ(result.screen_text(), kResetBanner + "\n\n\nYour printer has been initialized.");
+    EXPECT_EQ(hex(result.printer), "1B 40");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.cursor_row, 4);
+    EXPECT_EQ(result.cursor_column, 0);
+    EXPECT_EQ(result.check_points, 5);  // the begin step's, banner, two items, confirmation
+}
+
+TEST(Nodorlprint, TwoRunsGiveTheSameResult) {
+    SimResult first = sim_run(SimMachine{}, nodorlprint_main);
+    SimResult second = sim_run(SimMachine{}, nodorlprint_main);
+    EXPECT_EQ(first.screen_text(), second.screen_text());
+    EXPECT_EQ(first.printer, second.printer);
+}
+
+struct BreakCase {
+    const char* name;
+    SimBreak when;
+    std::string screen;
+    std::string printer;
+};
+
+class NodorlprintBreak : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(NodorlprintBreak, EndsSilentlyAtTheNextCheckPoint) {
+    SimMachine machine;
+    machine.breaks = GetParam().when;
+    SimResult result = sim_run(machine, nodorlprint_main);
+    EXPECT_EQ(result.screen_text(), GetParam().screen);
+    EXPECT_EQ(hex(result.printer), GetParam().printer);
+    EXPECT_EQ(result.exit_status, 0);
+}
+
+SimBreak at_check_point(int n) {
+    SimBreak b;
+    b.at_check_point = n;
+    return b;
+}
+SimBreak during_printer_byte(int n) {
+    SimBreak b;
+    b.during_printer_byte = n;
+    return b;
+}
+SimBreak during_clear_screen() {
+    SimBreak b;
+    b.after_cell_stores = 1000;
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    When, NodorlprintBreak,
+    testing::Values(BreakCase{"DuringClearScreen", during_clear_screen(), "", ""},
+                    BreakCase{"AfterTheBannersCheckPoint", at_check_point(3), kResetBanner, ""},
+                    BreakCase{"WhileTheFirstByteWaits", during_printer_byte(1), kResetBanner, "1B"},
+                    BreakCase{"WhileTheSecondByteWaits", during_printer_byte(2), kResetBanner, "1B 40"},
+                    BreakCase{"AfterTheConfirmationsCheckPoint", at_check_point(6),
+                              kResetBanner + "\n\n\nYour printer has been initialized.", "1B 40"}),
+    [](const testing::TestParamInfo<BreakCase>& param) { return std::string(param.param.name); });
+
+TEST(Nodorlprint, BreakWhileStartingHasNoEffect) {
+    SimMachine machine;
+    machine.breaks.during_startup = true;
+    SimResult result = sim_run(machine, nodorlprint_main);
+    EXPECT_EQ(hex(result.printer), "1B 40");
+    EXPECT_EQ(result.row_text(4), "Your printer has been initialized.");
+}
+
+TEST(Nodorlprint, FailedStartupCheckShowsNoOutputOfTheMainFlow) {
+    SimMachine machine;
+    machine.memory_sufficient = false;
+    SimResult result = sim_run(machine, nodorlprint_main);
+    EXPECT_EQ(result.screen_text(), "Program too big to fit in memory");
+    EXPECT_TRUE(result.printer_offered.empty());
+    EXPECT_EQ(result.exit_status, 1);
+}
+
+}  // namespace

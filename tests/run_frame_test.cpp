@@ -1,1 +1,162 @@
+#include "common/console.h"
+#include "common/run_frame.h"
+#include "tests/support.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+bool main_flow_ran;
+
+struct CheckCase {
+    const char* name;
+    uint8_t dos_major;
+    bool memory_sufficient;
+    const char* message;  // nullptr: the checks pass
+};
+
+class StartupChecks : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(StartupChecks, FirstFailingCheckShowsItsMessageAndEnds) {
+    const CheckCase& c = GetParam();
+    SimMachine machine;
+    machine.dos_major = c.dos_major;
+    machine.memory_sufficient = c.memory_sufficient;
+    machine.cursor_row = 12;  // the message is written before the screen state is noted
+    main_flow_ran = false;
+    SimResult result = sim_run(machine, [] { main_flow_ran = true; });
+    if (c.message == nullptr) {
+        EXPECT_TRUE(main_flow_ran);
+        EXPECT_EQ(result.exit_status, 0);
+        return;
+    }
+    EXPECT_FALSE(main_flow_ran);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.screen_text(), c.message);
+    EXPECT_EQ(result.log, (std::vector<std::string>{"install handlers", "restore handlers"}));
+    EXPECT_EQ(result.cursor_row, 12);  // neither moved nor shown
+    EXPECT_EQ(result.cursor_shape_calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, StartupChecks,
+    testing::Values(CheckCase{"Dos1", 1, true, "Requires DOS #2.XX/3.XX"},
+                    CheckCase{"Dos1AndNoMemoryShowsTheVersionMessage", 1, false, "Requires DOS #2.XX/3.XX"},
+                    CheckCase{"NoMemory", 5, false, "Program too big to fit in memory"},
+                    CheckCase{"Dos2Passes", 2, true, nullptr}, CheckCase{"Dos10Passes", 10, true, nullptr}),
+    [](const testing::TestParamInfo<CheckCase>& param) { return std::string(param.param.name); });
+
+TEST(StartupChecks, MessageGoesToColourMemoryEvenInMode7) {
+    SimMachine machine;
+    machine.mode = 7;
+    machine.dos_major = 1;
+    SimResult result = sim_run(machine, [] {});
+    EXPECT_EQ(result.screen_text(), "");  // the monochrome page shows nothing
+    EXPECT_EQ(result.text_memory[0x8000], 'R');
+}
+
+TEST(NormalEnd, GivesBackEverythingInOrderAndLeavesTheCursorAfterTheOutput) {
+    SimMachine machine;
+    machine.cursor_shape = 0x0E0F;
+    SimResult result = sim_run(machine, [] {
+        begin_step();
+        console_show_text(text("abc"));
+    });
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.log, (std::vector<std::string>{"install handlers", "install timer", "default palette",
+                                                    "tone finish", "default palette", "remove timer",
+                                                    "restore handlers"}));
+    EXPECT_EQ(result.cursor_row, 0);
+    EXPECT_EQ(result.cursor_column, 3);
+    EXPECT_EQ(result.cursor_shape, 0x0E0F);
+}
+
+TEST(NormalEnd, PaletteOnlyOnEgaAndVga) {
+    for (DisplayClass display : {DisplayClass::mda, DisplayClass::cga, DisplayClass::mcga, DisplayClass::ega,
+                                 DisplayClass::vga}) {
+        SimMachine machine;
+        machine.display = display;
+        SimResult result = sim_run(machine, [] {});
+        bool owned = display == DisplayClass::ega || display == DisplayClass::vga;
+        EXPECT_EQ(std::count(result.log.begin(), result.log.end(), "default palette"), owned ? 2 : 0);
+    }
+}
+
+TEST(NormalEnd, SetsTheNotedModeAgainWhenItChanged) {
+    SimResult changed = sim_run(SimMachine{}, [] { video_set_mode(1); });
+    EXPECT_EQ(std::count(changed.log.begin(), changed.log.end(), "set mode 3"), 1);
+    EXPECT_EQ(changed.mode, 3);
+    SimResult same = sim_run(SimMachine{}, [] {});
+    EXPECT_EQ(std::count_if(same.log.begin(), same.log.end(),
+                            [](const std::string& line) { return line.rfind("set mode", 0) == 0; }),
+              0);
+}
+
+TEST(ErrorReport, FollowsALineEndEvenAtTheStartOfALine) {
+    SimResult result = sim_run(SimMachine{}, [] {
+        console_clear_screen();
+        console_show_text(text("x"));
+        console_line_end();
+        raise_run_time_error(RunTimeError::printer_io_error, ProgramPosition{0});
+    });
+    EXPECT_EQ(result.screen_text(), "x\n\nError 57  at pgm-ctr: 0");
+    EXPECT_EQ(result.row_text(3).size(), std::string("Error 57  at pgm-ctr: 0 ").size() - 1);
+    EXPECT_EQ(result.screen[2][23].character, ' ');  // the trailing blank of the number field
+    EXPECT_EQ(result.exit_status, 57);
+    EXPECT_EQ(result.cursor_row, 2);  // no line end after the report
+    EXPECT_EQ(result.cursor_column, 24);
+}
+
+TEST(ErrorReport, ProcessorFaultsBecomeRunTimeErrors) {
+    for (uint8_t error : {uint8_t{11}, uint8_t{6}}) {
+        static uint8_t raised;
+        raised = error;
+        SimResult result = sim_run(SimMachine{}, [] {
+            console_clear_screen();
+            sim_fault(raised);
+        });
+        EXPECT_EQ(result.screen_text(), "\nError " + std::to_string(error) + "  at pgm-ctr: 0");
+        EXPECT_EQ(result.exit_status, error);
+    }
+}
+
+TEST(BreakTest, DiscardsTypedAheadAndEndsSilently) {
+    SimMachine machine;
+    machine.keys = keys("abc");
+    machine.breaks.at_check_point = 2;  // the begin step's test is the first
+    SimResult result = sim_run(machine, [] {
+        begin_step();
+        console_show_text(text("never shown"));
+    });
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.screen_text(), "");
+    EXPECT_EQ(result.keys_left, 0);
+    EXPECT_EQ(result.log.back(), "restore handlers");
+}
+
+TEST(BreakTest, BreakDuringStartupIsDroppedByTheBeginStep) {
+    SimMachine machine;
+    machine.breaks.during_startup = true;
+    SimResult result = sim_run(machine, [] {
+        begin_step();
+        console_show_text(text("shown"));
+    });
+    EXPECT_EQ(result.screen_text(), "shown");
+}
+
+TEST(BreakTest, CtrlCIsAnOrdinaryKey) {
+    SimMachine machine;
+    machine.keys = keys("\x03\x03");
+    SimResult result = sim_run(machine, [] {
+        begin_step();
+        console_show_text(text("a"));
+        console_show_text(text("b"));
+    });
+    EXPECT_EQ(result.screen_text(), "ab");
+    EXPECT_EQ(result.keys_left, 2);
+}
+
+}  // namespace
