@@ -219,3 +219,18 @@ TEST(Nodorlprint, FailedStartupCheckShowsNoOutputOfTheMainFlow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dorlprint, SameDialogueInFortyColumnsAndOnMonochrome) {
+    for (uint8_t mode : {uint8_t{1}, uint8_t{7}}) {
+        SimMachine machine = machine_with_keys("y\ry\r");
+        machine.mode = mode;
+        machine.display = mode == 7 ? DisplayClass::mda : DisplayClass::cga;
+        SimResult result = sim_run(machine, dorlprint_main);
+        EXPECT_EQ(result.screen_text(), kAfterYes + "y") << "mode " << int{mode};
+        EXPECT_EQ(hex(result.printer), "1B 40 0F 1B 53 00 1B 33 14");
+    }
+}
+
+}  // namespace

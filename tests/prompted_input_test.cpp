@@ -224,3 +224,18 @@ TEST(StringCompare, BytesUnsignedThenLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PromptedInput, OptionsLeaveOutTheQuestionMarkAndTheLineEnd) {
+    SimMachine machine = machine_with_keys("ab\r");
+    SimResult result = sim_run(machine, [] {
+        console_clear_screen();
+        prompted_input(text("Name:"), QuestionMark::left_out, LineEnd::stay_on_line);
+    });
+    EXPECT_EQ(result.screen_text(), "Name:ab");
+    EXPECT_EQ(result.cursor_row, 0);
+    EXPECT_EQ(result.cursor_column, 7);
+}
+
+}  // namespace
