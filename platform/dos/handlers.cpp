@@ -1,0 +1,87 @@
+// The handlers of program start: the keyboard hook (INT 09h), the BIOS and
+// DOS break handling (INT 1Bh, INT 23h), the critical-error handler
+// (INT 24h) and the division and overflow faults (INT 00h, INT 04h). Each is
+// taken over through DOS (INT 21h AH=35h, AH=25h) and given back the same way.
+#include "platform/system.h"
+
+#include "platform/dos/handlers.h"
+#include "platform/dos/isr.h"
+
+FarPointer keyboard_chain;
+
+namespace {
+
+struct Handler {
+    uint8_t vector;
+    void (*entry)();
+};
+
+constexpr Handler kHandlers[] = {
+    {0x09, keyboard_entry}, {0x1B, break_entry},        {0x23, break_entry},
+    {0x24, critical_error_entry}, {0x00, divide_fault_entry}, {0x04, overflow_fault_entry},
+};
+constexpr uint8_t kHandlerCount = sizeof kHandlers / sizeof kHandlers[0];
+
+FarPointer saved[kHandlerCount];
+bool installed;
+FaultHandler fault_handler;
+
+// The critical-error codes 0 to 12 of DOS become the run-time errors 150 to
+// 162; a code past them counts as 162, a general failure of the device.
+constexpr uint8_t kFirstCriticalRunTimeError = 150;
+constexpr uint8_t kLastCriticalErrorCode = 12;
+constexpr uint8_t kAnswerIgnore = 0;
+constexpr uint8_t kAnswerFail = 3;
+constexpr DosVersion kFirstDosWithFail = {3, 10};
+
+volatile uint8_t critical_error;
+
+bool dos_knows_fail() {
+    DosVersion dos = dos_get_version();
+    return dos.major > kFirstDosWithFail.major ||
+           (dos.major == kFirstDosWithFail.major && dos.minor >= kFirstDosWithFail.minor);
+}
+
+}  // namespace
+
+// The start-up checks fail when DOS is older than 2 (which has no AH=35h)
+// or the memory block is too small (the handlers' stack and storage lie
+// beyond it). The program then only shows its message and ends, so nothing
+// is taken over.
+void handlers_install(FaultHandler on_fault, EndHandler) {
+    if (installed || low_byte(startup_dos_version) < 2 || !startup_memory_ok) return;
+    fault_handler = on_fault;
+    for (uint8_t i = 0; i < kHandlerCount; ++i) saved[i] = dos_get_vector(kHandlers[i].vector);
+    keyboard_chain = saved[0];
+    for (const Handler& handler : kHandlers) dos_set_vector(handler.vector, own_handler(handler.entry));
+    installed = true;
+}
+
+// Last taken, first given back.
+void handlers_restore() {
+    if (!installed) return;
+    for (uint8_t i = kHandlerCount; i-- > 0;) dos_set_vector(kHandlers[i].vector, saved[i]);
+    installed = false;
+}
+
+// INT 24h: DOS is in the middle of a call, so the program cannot end here.
+// The error is noted for the next check point and DOS is told to fail the
+// call (DOS before 3.10 knows no fail and is told to ignore it).
+uint8_t critical_error_hook(uint32_t error_code) {
+    uint8_t code = low_byte(static_cast<uint16_t>(error_code));
+    if (code > kLastCriticalErrorCode) code = kLastCriticalErrorCode;
+    if (critical_error == 0) critical_error = static_cast<uint8_t>(kFirstCriticalRunTimeError + code);
+    return dos_knows_fail() ? kAnswerFail : kAnswerIgnore;
+}
+
+void raise_pending_critical_error() {
+    uint8_t error = __atomic_exchange_n(&critical_error, 0, __ATOMIC_SEQ_CST);
+    if (error != 0 && fault_handler != nullptr) fault_handler(error);
+}
+
+// INT 00h and INT 04h: the fault entry has moved to a fresh stack.
+void fault_hook(uint32_t error_number) {
+    if (fault_handler != nullptr) fault_handler(static_cast<uint8_t>(error_number));
+    handlers_restore();
+    dos_exit(static_cast<uint8_t>(error_number));
+}

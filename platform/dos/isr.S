@@ -1,0 +1,118 @@
+# The interrupt entries of the program. Each hardware entry saves every
+# register and the flags it was entered with, moves to the interrupt stack
+# with SS = DS = ES = CS (compiled code addresses its locals through DS and
+# needs ESP's upper half zero), calls its C++ hook, and then either returns
+# with IRET or chains to the vector it took over, as the hook decided.
+#
+# The hooks run with interrupts off and never enable them, so entries never
+# nest and one interrupt stack serves them all.
+
+        .code16
+        .text
+
+# Saves the machine, moves to the interrupt stack and calls \hook with
+# `argument` in EAX (the program is compiled with -mregparm=3); the hook's
+# result byte goes to isr_result. Leaves with every register and the stack
+# as found.
+.macro CALL_HOOK hook, argument
+        pushal
+        pushw %ds
+        pushw %es
+        pushw %fs
+        pushw %gs
+        movw %ss, %dx
+        movl %esp, %ebx
+        movw %cs, %ax
+        movw %ax, %ss                   # no interrupt before the next move
+        movl $isr_stack_top, %esp
+        pushl %edx
+        pushl %ebx
+        movw %ax, %ds
+        movw %ax, %es
+        cld
+        movl \argument, %eax
+        calll \hook
+        movb %al, isr_result
+        popl %ebx
+        popl %edx
+        movw %dx, %ss
+        movl %ebx, %esp
+        popw %gs
+        popw %fs
+        popw %es
+        popw %ds
+        popal
+.endm
+
+# Calls \hook; a zero result ends the interrupt with IRET, any other result
+# passes it on to the handler saved in \chain.
+.macro HOOK_ENTRY name, hook, chain
+        .globl \name
+\name:
+        pushfw
+        CALL_HOOK \hook, $0
+        testb $0xff, %cs:isr_result
+        jnz 1f
+        popfw
+        iret
+1:      popfw
+        ljmp *%cs:\chain
+.endm
+
+# INT 09h: the keyboard, ahead of the BIOS.
+        HOOK_ENTRY keyboard_entry, keyboard_hook, keyboard_chain
+
+# INT 08h: the timer tick. With no tone playing the tick goes straight on.
+        .globl timer_entry
+timer_entry:
+        pushfw
+        cmpb $0, %cs:tone_playing
+        jne 2f
+        popfw
+        ljmp *%cs:timer_chain
+2:      popfw
+        HOOK_ENTRY timer_hooked, timer_hook, timer_chain
+
+# INT 1Bh and INT 23h: the BIOS and DOS break handling, which must never
+# run; Ctrl-Break is the keyboard entry's alone.
+        .globl break_entry
+break_entry:
+        iret
+
+# INT 24h: DOS reports a critical error. The hook notes it and answers in
+# AL (fail, or ignore where DOS knows no fail); DI holds the error code.
+        .globl critical_error_entry
+critical_error_entry:
+        CALL_HOOK critical_error_hook, %edi
+        movb %cs:isr_result, %al
+        iret
+
+# INT 00h (division) and INT 04h (overflow): the run-time errors 11 and 6.
+# The fault never returns, so it starts afresh at the top of the program's
+# stack and with interrupts on, as the end of the program needs them.
+.macro FAULT_ENTRY name, error_number
+        .globl \name
+\name:
+        movw %cs, %ax
+        movw %ax, %ss
+        movl $__stack_top, %esp
+        movw %ax, %ds
+        movw %ax, %es
+        cld
+        sti
+        movl $\error_number, %eax
+        calll fault_hook
+.endm
+        FAULT_ENTRY divide_fault_entry, 11
+        FAULT_ENTRY overflow_fault_entry, 6
+
+        .section .data.isr, "aw"
+isr_result:
+        .byte 0
+
+        .section .bss.isr_stack, "aw", @nobits
+        .balign 16
+        .space 512
+isr_stack_top:
+
+        .section .note.GNU-stack, "", @progbits

@@ -1,0 +1,11 @@
+// The BIOS printer service.
+#include "platform/printer.h"
+
+#include "platform/dos/pc.h"
+
+// INT 17h AH=00h, AL the byte, DX the printer: the status comes back in AH.
+uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
+    Registers r{ax_of(0x00, byte), 0, 0, printer};
+    interrupt<0x17>(r);
+    return high_byte(r.ax);
+}
