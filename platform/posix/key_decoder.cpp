@@ -1,0 +1,422 @@
+#include "platform/posix/key_decoder.h"
+
+#include "platform/posix/glyphs.h"
+
+#include <string.h>
+
+namespace {
+
+constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kDelete = 0x7F;
+constexpr uint8_t kBackspace = 0x08;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
+
+constexpr uint8_t kScanEscape = 0x01;
+constexpr uint8_t kScanBackspace = 0x0E;
+constexpr uint8_t kScanTab = 0x0F;
+constexpr uint8_t kScanEnter = 0x1C;
+constexpr uint8_t kScanTwo = 0x03;  // Ctrl-2 gives NUL on a PC
+
+constexpr Keystroke kIgnoredKey = {0, 0};
+
+// The PC's extended keys, each with its scan code plain (or with Shift),
+// with Shift where that differs, with Ctrl and with Alt.
+enum class Extended : uint8_t {
+    up, down, right, left, centre, home, end, insert, del, page_up, page_down,
+    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, back_tab, none
+};
+
+struct ExtendedScans {
+    uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr ExtendedScans kExtendedScans[] = {
+    {0x48, 0x48, 0x8D, 0x98},  // up
+    {0x50, 0x50, 0x91, 0xA0},  // down
+    {0x4D, 0x4D, 0x74, 0x9D},  // right
+    {kScanLeftArrow, kScanLeftArrow, 0x73, 0x9B},  // left
+    {0x4C, 0x4C, 0x8F, 0x00},  // centre of the keypad
+    {0x47, 0x47, 0x77, 0x97},  // home
+    {0x4F, 0x4F, 0x75, 0x9F},  // end
+    {0x52, 0x52, 0x92, 0xA2},  // insert
+    {0x53, 0x53, 0x93, 0xA3},  // delete
+    {0x49, 0x49, 0x84, 0x99},  // page up
+    {0x51, 0x51, 0x76, 0xA1},  // page down
+    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B},
+    {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F},
+    {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71},  // F1 to F10
+    {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},  // F11, F12
+    {kScanTab, kScanTab, 0x94, 0xA5},  // Shift-Tab
+};
+
+// xterm's modifier parameter is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl.
+enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
+
+Keystroke extended_key(Extended key, uint8_t modifiers) {
+    if (key == Extended::none) return kIgnoredKey;
+    const ExtendedScans& scans = kExtendedScans[static_cast<uint8_t>(key)];
+    uint8_t scan = scans.plain;
+    if (modifiers & kCtrl) {
+        scan = scans.ctrl;
+    } else if (modifiers & kAlt) {
+        scan = scans.alt;
+    } else if (modifiers & kShift) {
+        scan = scans.shift;
+    }
+    return Keystroke{0, scan};
+}
+
+// Scan codes of the main block, by the keys' rows, unshifted and shifted.
+struct KeyRow {
+    uint8_t first_scan;
+    const char* plain;
+    const char* shifted;
+};
+
+constexpr KeyRow kKeyRows[] = {
+    {0x02, "1234567890-=", "!@#$%^&*()_+"},
+    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+};
+
+uint8_t scan_of_character(uint8_t character) {
+    if (character == ' ') return 0x39;
+    if (character == 0) return 0;
+    for (const KeyRow& row : kKeyRows) {
+        const char* found = strchr(row.plain, character);
+        if (found != nullptr) return static_cast<uint8_t>(row.first_scan + (found - row.plain));
+        found = strchr(row.shifted, character);
+        if (found != nullptr) return static_cast<uint8_t>(row.first_scan + (found - row.shifted));
+    }
+    return 0;
+}
+
+// A control byte as the PC's Ctrl key gives it: Ctrl-A is 1 with A's scan.
+Keystroke control_key(uint8_t byte) {
+    switch (byte) {
+    case 0x00: return Keystroke{0, kScanTwo};
+    case 0x09: return Keystroke{0x09, kScanTab};
+    case 0x0D: return Keystroke{0x0D, kScanEnter};
+    case 0x0A: return Keystroke{0x0A, kScanEnter};
+    case 0x08: return Keystroke{kBackspace, kScanBackspace};
+    case 0x1B: return Keystroke{kEscape, kScanEscape};
+    case 0x1C: return Keystroke{0x1C, 0x2B};
+    case 0x1D: return Keystroke{0x1D, 0x1B};
+    case 0x1E: return Keystroke{0x1E, 0x07};
+    case 0x1F: return Keystroke{0x1F, 0x0C};
+    default: return Keystroke{byte, scan_of_character(static_cast<uint8_t>('a' + byte - 1))};
+    }
+}
+
+void push(KeyDecoder& d, Keystroke key) {
+    if (d.queue_length == kDecoderQueueMax) return;  // the caller takes keys after every byte
+    d.queue[(d.queue_head + d.queue_length) % kDecoderQueueMax] = key;
+    ++d.queue_length;
+}
+
+void to_ground(KeyDecoder& d) {
+    d.state = DecoderState::ground;
+    d.param_length = 0;
+    d.broken = false;
+}
+
+// The numbers of a parameter string "a;b": the first (default 1) and the
+// modifier bits of the second.
+struct Params {
+    unsigned number;
+    uint8_t modifiers;
+    bool well_formed;
+};
+
+Params parse_params(const KeyDecoder& d) {
+    Params p{0, 0, true};
+    unsigned values[2] = {0, 0};
+    bool present[2] = {false, false};
+    unsigned index = 0;
+    for (uint8_t i = 0; i < d.param_length; ++i) {
+        uint8_t c = d.params[i];
+        if (c >= '0' && c <= '9') {
+            if (index < 2) {
+                values[index] = values[index] * 10 + (c - '0');
+                if (values[index] > 999) p.well_formed = false;
+                present[index] = true;
+            }
+        } else if (c == ';') {
+            ++index;
+        } else {
+            p.well_formed = false;  // private markers such as ? < = >
+        }
+    }
+    if (index > 1) p.well_formed = false;
+    p.number = present[0] ? values[0] : 1;
+    unsigned modifier = present[1] ? values[1] : 1;
+    if (modifier < 1 || modifier > 16) p.well_formed = false;
+    p.modifiers = static_cast<uint8_t>((modifier - 1) & 0x07);
+    return p;
+}
+
+// The keys of the "ESC [ n ~" form.
+Extended tilde_key(unsigned number) {
+    switch (number) {
+    case 1: case 7: return Extended::home;
+    case 2: return Extended::insert;
+    case 3: return Extended::del;
+    case 4: case 8: return Extended::end;
+    case 5: return Extended::page_up;
+    case 6: return Extended::page_down;
+    case 11: return Extended::f1;
+    case 12: return Extended::f2;
+    case 13: return Extended::f3;
+    case 14: return Extended::f4;
+    case 15: return Extended::f5;
+    case 17: return Extended::f6;
+    case 18: return Extended::f7;
+    case 19: return Extended::f8;
+    case 20: return Extended::f9;
+    case 21: return Extended::f10;
+    case 23: return Extended::f11;
+    case 24: return Extended::f12;
+    default: return Extended::none;
+    }
+}
+
+// Final bytes shared by CSI and SS3.
+Extended letter_key(uint8_t final_byte) {
+    switch (final_byte) {
+    case 'A': return Extended::up;
+    case 'B': return Extended::down;
+    case 'C': return Extended::right;
+    case 'D': return Extended::left;
+    case 'E': return Extended::centre;
+    case 'H': return Extended::home;
+    case 'F': return Extended::end;
+    case 'P': return Extended::f1;
+    case 'Q': return Extended::f2;
+    case 'R': return Extended::f3;
+    case 'S': return Extended::f4;
+    default: return Extended::none;
+    }
+}
+
+// rxvt's lower-case arrows: Shift after CSI, Ctrl after SS3.
+Extended rxvt_arrow(uint8_t final_byte) {
+    switch (final_byte) {
+    case 'a': return Extended::up;
+    case 'b': return Extended::down;
+    case 'c': return Extended::right;
+    case 'd': return Extended::left;
+    default: return Extended::none;
+    }
+}
+
+Keystroke finish_csi(const KeyDecoder& d, uint8_t final_byte) {
+    Params p = parse_params(d);
+    if (d.broken || !p.well_formed) return kIgnoredKey;
+    switch (final_byte) {
+    case '~': return extended_key(tilde_key(p.number), p.modifiers);
+    case '$': return extended_key(tilde_key(p.number), kShift);
+    case '^': return extended_key(tilde_key(p.number), kCtrl);
+    case '@': return extended_key(tilde_key(p.number), kCtrl | kShift);
+    case 'Z': return extended_key(Extended::back_tab, 0);
+    case 'a': case 'b': case 'c': case 'd': return extended_key(rxvt_arrow(final_byte), kShift);
+    default:
+        // "ESC [ 2 A" is no key; the letters take no number but 1.
+        if (p.number != 1) return kIgnoredKey;
+        return extended_key(letter_key(final_byte), p.modifiers);
+    }
+}
+
+// The keypad in application mode sends SS3 with these finals.
+Keystroke keypad_key(uint8_t final_byte) {
+    if (final_byte == 'M') return control_key(kCarriageReturn);
+    static const char kKeypad[] = "*+,-./0123456789";  // SS3 j to y
+    if (final_byte >= 'j' && final_byte <= 'y') {
+        uint8_t character = static_cast<uint8_t>(kKeypad[final_byte - 'j']);
+        return Keystroke{character, scan_of_character(character)};
+    }
+    if (final_byte == 'X') return Keystroke{'=', scan_of_character('=')};
+    return kIgnoredKey;
+}
+
+Keystroke finish_ss3(const KeyDecoder& d, uint8_t final_byte) {
+    Params p = parse_params(d);
+    if (d.broken || !p.well_formed || p.number != 1) return kIgnoredKey;
+    Extended key = letter_key(final_byte);
+    if (key != Extended::none) return extended_key(key, p.modifiers);
+    key = rxvt_arrow(final_byte);
+    if (key != Extended::none) return extended_key(key, kCtrl);
+    return keypad_key(final_byte);
+}
+
+Keystroke alt_key(uint8_t byte) {
+    uint8_t scan = scan_of_character(byte);
+    if (byte >= '0' && byte <= '9') scan = byte == '0' ? 0x81 : static_cast<uint8_t>(0x78 + byte - '1');
+    return Keystroke{0, scan};
+}
+
+void collect_param(KeyDecoder& d, uint8_t byte) {
+    if (d.param_length == kDecoderParamMax) {
+        d.broken = true;
+        return;
+    }
+    d.params[d.param_length++] = byte;
+}
+
+void feed_ground(KeyDecoder& d, uint8_t byte);
+
+// Parameter bytes 30-3F, intermediates 20-2F, a final 40-7E. rxvt ends
+// modified keys in '$', an intermediate by the grammar, so '$' right after
+// digits counts as a final.
+void feed_sequence(KeyDecoder& d, uint8_t byte, bool ss3) {
+    if (byte >= 0x30 && byte <= 0x3F) {
+        collect_param(d, byte);
+        return;
+    }
+    if (byte == '$' && !ss3 && d.param_length > 0) {
+        push(d, finish_csi(d, byte));
+        to_ground(d);
+        return;
+    }
+    if (byte >= 0x20 && byte <= 0x2F) {
+        d.broken = true;  // no key of ours has intermediates
+        return;
+    }
+    if (byte >= 0x40 && byte <= 0x7E) {
+        push(d, ss3 ? finish_ss3(d, byte) : finish_csi(d, byte));
+        to_ground(d);
+        return;
+    }
+    // A control byte or a non-ASCII byte breaks the sequence off; the byte
+    // itself is input of its own.
+    push(d, kIgnoredKey);
+    to_ground(d);
+    feed_ground(d, byte);
+}
+
+void feed_escape(KeyDecoder& d, uint8_t byte) {
+    if (byte == '[') {
+        d.state = DecoderState::csi;
+    } else if (byte == 'O') {
+        d.state = DecoderState::ss3;
+    } else if (byte == kEscape) {
+        push(d, control_key(kEscape));  // the first ESC stood alone; the second may start a sequence
+    } else if (byte >= 0x20 && byte < 0x7F) {
+        push(d, alt_key(byte));
+        to_ground(d);
+    } else if (byte >= 0x80) {
+        push(d, control_key(kEscape));
+        to_ground(d);
+        feed_ground(d, byte);
+    } else {
+        push(d, kIgnoredKey);  // Alt with a control key
+        to_ground(d);
+    }
+}
+
+void feed_utf8(KeyDecoder& d, uint8_t byte) {
+    if ((byte & 0xC0) != 0x80) {
+        push(d, kIgnoredKey);  // a character cut short
+        to_ground(d);
+        feed_ground(d, byte);
+        return;
+    }
+    d.code_point = (d.code_point << 6) | (byte & 0x3F);
+    if (--d.continuation_left > 0) return;
+    int upper = cp437_upper_byte_for(d.code_point);
+    // A character the PC's set lacks still arrives as a key above 127.
+    push(d, Keystroke{static_cast<uint8_t>(upper >= 0 ? upper : 0xFF), 0});
+    to_ground(d);
+}
+
+void start_utf8(KeyDecoder& d, uint8_t byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        d.code_point = byte & 0x1F;
+        d.continuation_left = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        d.code_point = byte & 0x0F;
+        d.continuation_left = 2;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        d.code_point = byte & 0x07;
+        d.continuation_left = 3;
+    } else {
+        push(d, kIgnoredKey);  // a stray continuation byte or no UTF-8 at all
+        return;
+    }
+    d.state = DecoderState::utf8;
+}
+
+void feed_ground(KeyDecoder& d, uint8_t byte) {
+    bool after_cr = d.after_cr;
+    d.after_cr = false;
+    if (byte == kEscape) {
+        d.state = DecoderState::escape;
+    } else if (byte == kDelete || byte == kBackspace) {
+        push(d, control_key(kBackspace));
+    } else if (byte == kLineFeed && d.source == KeySource::stream) {
+        if (!after_cr) push(d, control_key(kCarriageReturn));
+    } else if (byte == kCarriageReturn) {
+        d.after_cr = true;
+        push(d, control_key(kCarriageReturn));
+    } else if (byte < 0x20) {
+        push(d, control_key(byte));
+    } else if (byte < 0x7F) {
+        push(d, Keystroke{byte, scan_of_character(byte)});
+    } else {
+        start_utf8(d, byte);
+    }
+}
+
+}  // namespace
+
+void key_decoder_reset(KeyDecoder& decoder, KeySource source) {
+    decoder = KeyDecoder{};
+    decoder.source = source;
+    to_ground(decoder);
+}
+
+void key_decoder_feed(KeyDecoder& d, uint8_t byte) {
+    switch (d.state) {
+    case DecoderState::ground: feed_ground(d, byte); break;
+    case DecoderState::escape: feed_escape(d, byte); break;
+    case DecoderState::csi:
+        if (byte == '[' && d.param_length == 0 && !d.broken) {
+            d.state = DecoderState::csi_linux;
+        } else {
+            feed_sequence(d, byte, false);
+        }
+        break;
+    case DecoderState::csi_linux:
+        if (byte >= 'A' && byte <= 'E') {
+            push(d, extended_key(static_cast<Extended>(static_cast<uint8_t>(Extended::f1) + (byte - 'A')), 0));
+            to_ground(d);
+        } else {
+            push(d, kIgnoredKey);
+            to_ground(d);
+            if (byte < 0x20 || byte >= 0x7F) feed_ground(d, byte);
+        }
+        break;
+    case DecoderState::ss3: feed_sequence(d, byte, true); break;
+    case DecoderState::utf8: feed_utf8(d, byte); break;
+    }
+}
+
+void key_decoder_timeout(KeyDecoder& d) {
+    switch (d.state) {
+    case DecoderState::ground: return;
+    case DecoderState::escape: push(d, control_key(kEscape)); break;
+    default: push(d, kIgnoredKey); break;
+    }
+    to_ground(d);
+}
+
+bool key_decoder_pending(const KeyDecoder& d) { return d.state != DecoderState::ground; }
+
+bool key_decoder_take(KeyDecoder& d, Keystroke* key) {
+    if (d.queue_length == 0) return false;
+    *key = d.queue[d.queue_head];
+    d.queue_head = static_cast<uint8_t>((d.queue_head + 1) % kDecoderQueueMax);
+    --d.queue_length;
+    return true;
+}

@@ -1,0 +1,64 @@
+// Draws the console's text cells on a terminal. Pure: it is given the cells,
+// the cursor and what the terminal already shows, and appends the bytes that
+// bring the terminal up to date; the caller writes them out in one go.
+//
+// Only cells the program has stored are drawn: until then a cell keeps what
+// the terminal showed before the program started. A screen that is wholly
+// the program's and mostly blank is drawn with one terminal clear.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+constexpr int kRendererRows = 25;
+constexpr int kRendererColumns = 80;
+
+// Appends the sequence that moves the cursor to `row`, `column` (from 0).
+using CursorAddress = void (*)(std::string& out, int row, int column);
+
+// The terminal's own sequences (from terminfo, or the VT100 set).
+struct TerminalStrings {
+    std::string clear_sequence;  // blank screen, cursor home
+    std::string hide_sequence;   // may be empty: the terminal cannot
+    std::string show_sequence;
+    std::string bell_sequence;
+    CursorAddress move_cursor;
+    // Automatic margins without the xterm "eat newline" glitch: writing the
+    // bottom-right cell would scroll the screen, so it is never written.
+    bool bottom_right_scrolls;
+};
+
+// ESC [ H ESC [ J, ESC [ ? 25 l / h, BEL and ESC [ row ; column H.
+TerminalStrings terminal_strings_vt100();
+
+// What the program's display holds: the displayed page and the cursor.
+struct Frame {
+    const uint8_t* cells;    // character, attribute pairs, kRendererRows rows of `width`
+    const uint8_t* written;  // one flag a cell: the program has stored it
+    int width;               // 40 or 80
+    int cursor_row;          // from 0
+    int cursor_column;
+    bool cursor_visible;
+};
+
+enum class Known : uint8_t { no, yes };
+
+// What the terminal shows, as far as the renderer knows.
+struct Renderer {
+    int rows;     // the terminal's size
+    int columns;
+    int16_t shown[kRendererRows][kRendererColumns];  // byte shown, -1 not known
+    int cursor_row;
+    int cursor_column;
+    Known cursor_known;
+    Known visibility_known;
+    bool cursor_visible;
+};
+
+// Forgets what the terminal shows (at start, after a resize or a resume):
+// every cell, the cursor's place and its visibility become unknown.
+void renderer_reset(Renderer& renderer, int terminal_rows, int terminal_columns);
+
+// Appends to `out` what brings the terminal from what it shows to `frame`.
+void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out);

@@ -1,0 +1,154 @@
+// The controlling terminal: where the screen goes, where keys come from and
+// the modes that are given back at the end.
+//
+// The terminal's own sequences come from terminfo: clear, cup, civis, cnorm,
+// bel, and the am / xenl flags. A terminal type terminfo does not know gets
+// the VT100 set.
+#include "platform/posix/host.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+// term.h defines every capability name as a macro; nothing below uses
+// those names for anything else.
+#include <curses.h>
+#include <term.h>
+
+namespace {
+
+constexpr int kDefaultRows = 25;
+constexpr int kDefaultColumns = 80;
+constexpr uint8_t kQuitKey = 0x1C;  // Ctrl-\, the break key
+
+struct Terminal {
+    int fd = -1;
+    bool gone = false;
+    KeySource key_source = KeySource::stream;
+    TerminalStrings strings;
+    bool modes_saved = false;
+    bool keyboard_mode = false;
+    struct termios found;
+};
+
+Terminal terminal;
+
+// Set from terminfo's cup once setupterm has loaded the entry.
+const char* cup_format = nullptr;
+
+void terminfo_move_cursor(std::string& out, int row, int col) {
+    const char* sequence = tiparm(cup_format, row, col);
+    if (sequence != nullptr) out += sequence;
+}
+
+bool capability(const char* name, std::string* value) {
+    char* found = tigetstr(name);
+    if (found == nullptr || found == reinterpret_cast<char*>(-1)) return false;
+    *value = found;
+    return true;
+}
+
+// Terminfo's entry for $TERM, or the VT100 set when there is none or it
+// cannot address the cursor.
+TerminalStrings load_strings(int fd) {
+    TerminalStrings vt100 = terminal_strings_vt100();
+    int status = 0;
+    if (setupterm(nullptr, fd, &status) != OK) return vt100;
+    TerminalStrings strings = vt100;
+    char* cup = tigetstr("cup");
+    if (cup == nullptr || cup == reinterpret_cast<char*>(-1) || !capability("clear", &strings.clear_sequence)) {
+        return vt100;
+    }
+    cup_format = cup;
+    strings.move_cursor = terminfo_move_cursor;
+    if (!capability("civis", &strings.hide_sequence) || !capability("cnorm", &strings.show_sequence)) {
+        strings.hide_sequence.clear();
+        strings.show_sequence.clear();
+    }
+    if (!capability("bel", &strings.bell_sequence)) strings.bell_sequence.clear();
+    strings.bottom_right_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    return strings;
+}
+
+}  // namespace
+
+void terminal_open() {
+    terminal.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    terminal.key_source = terminal.fd >= 0 && isatty(STDIN_FILENO) ? KeySource::terminal : KeySource::stream;
+    if (terminal.fd >= 0) {
+        terminal.strings = load_strings(terminal.fd);
+        terminal.modes_saved = tcgetattr(terminal.fd, &terminal.found) == 0;
+    } else {
+        terminal.strings = terminal_strings_vt100();
+    }
+}
+
+bool terminal_present() { return terminal.fd >= 0 && !terminal.gone; }
+
+int terminal_key_fd() { return terminal.key_source == KeySource::terminal ? terminal.fd : STDIN_FILENO; }
+
+KeySource terminal_key_source() { return terminal.key_source; }
+
+const TerminalStrings& terminal_strings() { return terminal.strings; }
+
+TerminalSize terminal_size() {
+    struct winsize size {};
+    if (terminal.fd >= 0 && ioctl(terminal.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        return TerminalSize{size.ws_row, size.ws_col};
+    }
+    return TerminalSize{kDefaultRows, kDefaultColumns};
+}
+
+// Raw input, but ISIG stays on for the quit key alone, so that Ctrl-\ raises
+// SIGQUIT at any moment, also while a printer write blocks. NOFLSH keeps
+// the screen output queued when it does; the break test reads away the
+// keys typed ahead itself. BRKINT turns a BREAK on a serial line into
+// SIGINT. Output processing stays as found.
+void terminal_enter_keyboard_mode() {
+    if (terminal.key_source != KeySource::terminal || !terminal.modes_saved || terminal.keyboard_mode) return;
+    struct termios keyboard = terminal.found;
+    keyboard.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | INPCK | PARMRK | IGNBRK);
+    keyboard.c_iflag |= BRKINT;
+    keyboard.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN);
+    keyboard.c_lflag |= ISIG | NOFLSH;
+    keyboard.c_cc[VINTR] = _POSIX_VDISABLE;
+    keyboard.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    keyboard.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+    keyboard.c_cc[VQUIT] = kQuitKey;
+    keyboard.c_cc[VMIN] = 1;
+    keyboard.c_cc[VTIME] = 0;
+    // TCSADRAIN, not TCSAFLUSH: keys typed before the program started stay.
+    while (tcsetattr(terminal.fd, TCSADRAIN, &keyboard) != 0) {
+        if (errno != EINTR) return;
+    }
+    terminal.keyboard_mode = true;
+}
+
+void terminal_restore_modes() {
+    if (!terminal.keyboard_mode) return;
+    terminal.keyboard_mode = false;
+    while (tcsetattr(terminal.fd, TCSADRAIN, &terminal.found) != 0) {
+        if (errno != EINTR) return;
+    }
+}
+
+void terminal_write(const std::string& bytes) {
+    size_t done = 0;
+    while (terminal_present() && done < bytes.size()) {
+        ssize_t n = write(terminal.fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            wait_for_fd(terminal.fd, POLLOUT, -1);
+        } else {
+            terminal.gone = true;  // hung up: nothing more can be shown
+        }
+    }
+}

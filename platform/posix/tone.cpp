@@ -1,0 +1,14 @@
+// The tone of a BEL byte is the terminal's bell: it sounds with the console
+// operation's output and needs no timer, so there is nothing to wait for or
+// give back at the end.
+#include "platform/tone.h"
+
+#include "platform/posix/host.h"
+
+void tone_install() {}
+
+void tone_start(uint16_t, uint16_t, uint16_t) { video_queue_bell(); }
+
+void tone_finish() {}
+
+void tone_remove() {}
