@@ -25,6 +25,51 @@ uint8_t fuzz_text_mode(uint8_t selector) {
     return modes[selector % sizeof modes];
 }
 
+PageBytes fuzz_displayed_page(uint8_t mode, uint8_t page) {
+    size_t width = mode <= 1 ? 40 : 80;
+    size_t page_bytes = width == 40 ? 2048 : 4096;
+    size_t start = (mode == 7 ? 0 : 0x8000) + page * page_bytes;
+    return PageBytes{start, start + 2 * 25 * width};
+}
+
+// Compared in blocks against a blank area, which keeps a check of 64 KiB out
+// of the fuzzer's per-byte comparison tracing. Pages start and end at even
+// offsets, so each block starts on a character byte.
+bool fuzz_untouched_outside(const uint8_t* memory, size_t size, PageBytes page) {
+    static uint8_t blank[4096];
+    if (blank[0] != ' ') {
+        for (size_t i = 0; i < sizeof blank; i += 2) {
+            blank[i] = ' ';
+            blank[i + 1] = 0x07;
+        }
+    }
+    auto untouched = [&](size_t from, size_t to) {
+        for (size_t at = from; at < to; at += sizeof blank) {
+            size_t n = to - at < sizeof blank ? to - at : sizeof blank;
+            if (std::memcmp(memory + at, blank, n) != 0) return false;
+        }
+        return true;
+    };
+    return untouched(0, page.start < size ? page.start : size) && untouched(page.end < size ? page.end : size, size);
+}
+
+std::string fuzz_screen_characters(const SimResult& result) {
+    std::string characters;
+    for (const std::vector<SimCell>& row : result.screen) {
+        for (const SimCell& cell : row) characters.push_back(static_cast<char>(cell.character));
+    }
+    return characters;
+}
+
+bool fuzz_all_normal_attribute(const SimResult& result) {
+    for (const std::vector<SimCell>& row : result.screen) {
+        for (const SimCell& cell : row) {
+            if (cell.attribute != 0x07) return false;
+        }
+    }
+    return true;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* strict = std::getenv("DORLPRINT_FUZZ_STRICT");
     if (strict != nullptr && std::strcmp(strict, "1") == 0) fuzz_settings().checking = Checking::strict;

@@ -3,8 +3,11 @@
 // turns the fuzzer's bytes into a run's set-up.
 #pragma once
 
+#include "platform/sim/sim.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A broken invariant ends the process. Under libFuzzer it aborts, so that the
 // input is kept as a crash; when the replay driver expects a finding (a case
@@ -49,6 +52,23 @@ private:
 
 // The text modes the console knows, picked by one input byte.
 uint8_t fuzz_text_mode(uint8_t selector);
+
+// Where the displayed page's 25 rows lie in the simulated PC's text memory
+// (B000:0000 onwards), as byte offsets.
+struct PageBytes {
+    size_t start;
+    size_t end;
+};
+PageBytes fuzz_displayed_page(uint8_t mode, uint8_t page);
+
+// True when every cell of `memory` outside `page` still holds the blank in
+// the normal attribute that the simulated PC starts with.
+bool fuzz_untouched_outside(const uint8_t* memory, size_t size, PageBytes page);
+
+// The characters of the displayed page, row after row, and whether every
+// cell there has the normal attribute.
+std::string fuzz_screen_characters(const SimResult& result);
+bool fuzz_all_normal_attribute(const SimResult& result);
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
