@@ -86,6 +86,10 @@ void write_one(uint8_t byte) {
     OutputPosition after = console_output_position();
     check_inside(after, width);
     if (byte == kBell) ++observed.bells;
+    if (byte == kTab) {
+        FUZZ_CHECK((after.column - 1) % 8 == 0 && (after.column > before.column || after.column == 1),
+                   "a tab moves on to the next tab stop");
+    }
     if (byte == kFormFeed) {
         observed.row25.assign(static_cast<size_t>(width), ' ');
     } else if (before.row == kRows && stores_the_byte(byte)) {
