@@ -19,7 +19,8 @@
 // nothing but its bytes and the output position. The one-byte writes of the
 // second run show where each byte went, so that run can tell what row 25
 // must hold: only bytes stored while the output position stands on row 25,
-// and the blanks of a clear screen, ever change it; scrolling never does.
+// and the blanks of a clear screen, ever change it; scrolling never does,
+// and no byte moves the position onto row 25 from another row.
 // Both runs must keep the output position inside the screen after every
 // call and touch nothing but the displayed page.
 #include "common/console.h"
@@ -86,6 +87,7 @@ void write_one(uint8_t byte) {
     OutputPosition after = console_output_position();
     check_inside(after, width);
     if (byte == kBell) ++observed.bells;
+    FUZZ_CHECK(before.row == kRows || after.row != kRows, "no byte moves the output position onto row 25");
     if (byte == kTab) {
         FUZZ_CHECK((after.column - 1) % 8 == 0 && (after.column > before.column || after.column == 1),
                    "a tab moves on to the next tab stop");
