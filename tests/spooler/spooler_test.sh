@@ -226,12 +226,16 @@ test_refused() {
   bounded cupsreject -h "$server" refused || { fail "cupsreject failed"; return; }
   run_dorlprint refused
   [ "$status" -eq 57 ] || fail "refused: exit status $status, expected 57"
-  local lines
-  lines=$(grep -c "dorlprint" "$work/refused.err")
-  [ "$lines" -eq 1 ] ||
-    fail "refused: $lines lines of dorlprint on standard error, expected 1: $(cat "$work/refused.err")"
+  # lp says why in its own words; dorlprint adds exactly one line that names
+  # the command, and nothing else may appear.
+  local own
+  own=$(grep -v '^lp: ' "$work/refused.err")
+  if [ "$(grep -c '' <<<"$own")" -ne 1 ] || ! grep -q "^dorlprint: .*-d refused" <<<"$own"; then
+    fail "refused: expected one line of dorlprint naming the command on standard error, got:" \
+      "$(cat "$work/refused.err")"
+  fi
   [ "$(job_count refused)" -eq 0 ] || fail "refused: the queue took a job"
-  [ "$failures" -eq "$before" ] && echo "ok: refused: exit status 57, $(grep dorlprint "$work/refused.err")"
+  [ "$failures" -eq "$before" ] && echo "ok: refused: exit status 57, $own"
 }
 
 test_accepted
