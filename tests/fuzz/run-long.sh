@@ -5,7 +5,7 @@
 #
 #   tests/fuzz/run-long.sh TARGET [SECONDS] [JOBS]    (default 3600, all cores)
 #
-# TARGET is line_editor or console. DORLPRINT_FUZZ_STRICT=1 also checks the
+# TARGET is line_editor, console, key_decoder or renderer. DORLPRINT_FUZZ_STRICT=1 also checks the
 # invariants that a known fault still breaks.
 set -euo pipefail
 cd "$(dirname "$0")/../.."

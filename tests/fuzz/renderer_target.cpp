@@ -1,0 +1,203 @@
+// Fuzz target: the POSIX host's renderer, text cells to terminal output.
+//
+// Input bytes:
+//   0, 1   the terminal's rows (1 to 40) and columns (1 to 132)
+//   2      bit 0: 80 columns (else 40); bits 1 and 2 the terminal: the VT100
+//          set; one that cannot hide the cursor and scrolls when its
+//          bottom-right cell is written; one with another clear; one with
+//          no clear at all
+//   then steps, picked by a byte modulo 5:
+//     0  store: a cell number (two bytes), a count, then that many
+//        characters stored from that cell on
+//     1  cursor: row, column, and bit 0 of a third byte for visible
+//     2  render, then render the same frame again
+//     3  the terminal is resized (or resumed): rows, columns, and a reset
+//     4  every cell counts as stored, as after a clear screen
+//   and a last render at the end.
+//
+// Checked on every output: it is valid UTF-8 with no C1 control; every
+// control byte in it begins one of the renderer's own sequences (the
+// terminal's clear, hide and show, or a cursor address), and every cursor
+// address lies on the terminal. A frame that has just been drawn is not sent
+// again.
+#include "platform/posix/renderer.h"
+#include "tests/fuzz/fuzz_check.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kCells = kRendererRows * kRendererColumns;
+
+struct Terminal {
+    TerminalStrings strings;
+    int rows;
+    int columns;
+};
+
+TerminalStrings terminal_kind(uint8_t kind) {
+    TerminalStrings strings = terminal_strings_vt100();
+    switch (kind % 4) {
+    case 1:
+        strings.hide_sequence.clear();
+        strings.show_sequence.clear();
+        strings.bottom_right_scrolls = true;
+        break;
+    case 2: strings.clear_sequence = "\x1b[2J\x1b[1;1H"; break;
+    case 3: strings.clear_sequence.clear(); break;
+    default: break;
+    }
+    return strings;
+}
+
+bool starts_with(const std::string& out, size_t at, const std::string& sequence) {
+    return !sequence.empty() && out.compare(at, sequence.size(), sequence) == 0;
+}
+
+// ESC [ row ; column H. Returns its length, or 0 when `at` holds none.
+size_t cursor_address(const std::string& out, size_t at, int* row, int* column) {
+    int numbers[2] = {0, 0};
+    size_t i = at;
+    if (out.compare(i, 2, "\x1b[") != 0) return 0;
+    i += 2;
+    for (int n = 0; n < 2; ++n) {
+        size_t digits = 0;
+        while (i < out.size() && out[i] >= '0' && out[i] <= '9' && digits < 4) {
+            numbers[n] = numbers[n] * 10 + (out[i++] - '0');
+            ++digits;
+        }
+        if (digits == 0 || i >= out.size() || out[i] != (n == 0 ? ';' : 'H')) return 0;
+        ++i;
+    }
+    *row = numbers[0];
+    *column = numbers[1];
+    return i - at;
+}
+
+// The length of the UTF-8 character at `at`, or 0 when it is not valid
+// (cut short, overlong, a surrogate, past U+10FFFF) or is a C1 control.
+size_t utf8_character(const std::string& out, size_t at) {
+    uint8_t lead = static_cast<uint8_t>(out[at]);
+    size_t length;
+    uint32_t code;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > out.size()) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        uint8_t next = static_cast<uint8_t>(out[at + i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    static const uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    if (code >= 0x80 && code <= 0x9F) return 0;
+    return length;
+}
+
+void check_output(const std::string& out, const Terminal& terminal) {
+    const TerminalStrings& strings = terminal.strings;
+    size_t at = 0;
+    while (at < out.size()) {
+        uint8_t byte = static_cast<uint8_t>(out[at]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            ++at;
+        } else if (byte >= 0x80) {
+            size_t length = utf8_character(out, at);
+            FUZZ_CHECK(length > 0, "the output is valid UTF-8 with no C1 control");
+            at += length;
+        } else if (starts_with(out, at, strings.clear_sequence)) {
+            at += strings.clear_sequence.size();
+        } else if (starts_with(out, at, strings.hide_sequence)) {
+            at += strings.hide_sequence.size();
+        } else if (starts_with(out, at, strings.show_sequence)) {
+            at += strings.show_sequence.size();
+        } else {
+            int row = 0;
+            int column = 0;
+            size_t length = cursor_address(out, at, &row, &column);
+            FUZZ_CHECK(length > 0, "every control byte begins one of the renderer's own sequences");
+            FUZZ_CHECK(row >= 1 && row <= terminal.rows && column >= 1 && column <= terminal.columns,
+                       "every cursor address lies on the terminal");
+            at += length;
+        }
+    }
+}
+
+struct Screen {
+    uint8_t cells[2 * kCells];
+    uint8_t written[kCells];
+    Frame frame;
+};
+
+void render(Renderer& renderer, const Screen& screen, const Terminal& terminal) {
+    std::string out;
+    renderer_render(renderer, screen.frame, terminal.strings, out);
+    check_output(out, terminal);
+    std::string again;
+    renderer_render(renderer, screen.frame, terminal.strings, again);
+    FUZZ_CHECK(again.empty(), "a frame already drawn is not sent again");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzInput input(data, size);
+    Terminal terminal;
+    terminal.rows = 1 + input.byte() % 40;
+    terminal.columns = 1 + input.byte() % 132;
+    uint8_t flags = input.byte();
+    terminal.strings = terminal_kind(static_cast<uint8_t>(flags >> 1));
+
+    static Screen screen;
+    for (int i = 0; i < kCells; ++i) {
+        screen.cells[2 * i] = ' ';
+        screen.cells[2 * i + 1] = 0x07;
+        screen.written[i] = 0;
+    }
+    int width = flags & 1 ? 80 : 40;
+    int cells = kRendererRows * width;
+    screen.frame = Frame{screen.cells, screen.written, width, 0, 0, false};
+
+    static Renderer renderer;
+    renderer_reset(renderer, terminal.rows, terminal.columns);
+    while (!input.empty()) {
+        switch (input.byte() % 5) {
+        case 0: {
+            int cell = input.word() % cells;
+            for (int n = input.byte(); n > 0 && !input.empty(); --n, cell = (cell + 1) % cells) {
+                screen.cells[2 * cell] = input.byte();
+                screen.written[cell] = 1;
+            }
+            break;
+        }
+        case 1:
+            screen.frame.cursor_row = input.byte() % kRendererRows;
+            screen.frame.cursor_column = input.byte() % width;
+            screen.frame.cursor_visible = input.byte() & 1;
+            break;
+        case 2:
+            render(renderer, screen, terminal);
+            break;
+        case 3:
+            terminal.rows = 1 + input.byte() % 40;
+            terminal.columns = 1 + input.byte() % 132;
+            renderer_reset(renderer, terminal.rows, terminal.columns);
+            break;
+        case 4:
+            for (int i = 0; i < cells; ++i) screen.written[i] = 1;
+            break;
+        }
+    }
+    render(renderer, screen, terminal);
+    return 0;
+}
