@@ -150,7 +150,7 @@ bool open_port(int* error) {
         }
         if (access(port.name.c_str(), F_OK) != 0) {
             *error = ENOENT;
-            note_unreachable("no printer: neither /dev/usb/lp0 nor /dev/lp0 exists (LPT1 names another port)");
+            note_unreachable("does not exist, nor does /dev/lp0");
             return false;
         }
         port.fd = open_path(port.name);

@@ -1,0 +1,485 @@
+// The real dorlprint and nodorlprint in a pseudo-terminal: keys typed at the
+// terminal, the screen read through libvterm, the printer port a capture
+// file, a FIFO, /dev/full, a dead pty or a spooler command.
+#include "pty_session.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDorlprint = DORLPRINT_PATH;
+const std::string kNodorlprint = NODORLPRINT_PATH;
+
+const std::string kBanner = "DORL PRINT v1.0 - 01-31-88 - Zorvane";
+const std::string kFirstPrompt = "Do you really want DORL print?";
+const std::string kSecondPrompt = "Do you want CONDENSED DORL print?";
+const std::string kResetBanner = "No DORL PRINT v1.0 - 01/31/88 - Zorvane";
+const std::string kConfirmation = "Your printer has been initialized.";
+
+const std::string kReset = "1B 40";
+const std::string kResetCompact = "1B 40 1B 53 00 1B 33 14";
+const std::string kResetCondensedCompact = "1B 40 0F 1B 53 00 1B 33 14";
+
+class Programs : public ::testing::Test {
+protected:
+    RunOptions options(const std::string& program, std::vector<std::string> environment = {}) {
+        RunOptions o;
+        o.program = program;
+        bool port_given = false;
+        for (const std::string& entry : environment) port_given |= entry.rfind("LPT1=", 0) == 0;
+        if (!port_given) o.environment.push_back("LPT1=" + capture_);
+        o.environment.insert(o.environment.end(), environment.begin(), environment.end());
+        return o;
+    }
+
+    std::string printed() const { return hex(read_file(capture_)); }
+
+    static bool row_is(PtySession& s, int row, const std::string& text) {
+        return s.wait_until([&] { return s.screen().row(row) == text; });
+    }
+
+    // Every end leaves the terminal as found: modes, a visible cursor, no
+    // alternate screen.
+    static void expect_clean_end(PtySession& s, int status) {
+        EXPECT_EQ(s.wait_exit(), status);
+        EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
+        EXPECT_TRUE(s.screen().cursor_visible()) << "cursor left hidden";
+        EXPECT_FALSE(s.screen().alternate_screen_used());
+    }
+
+    TempDir dir_;
+    std::string capture_ = dir_.path("lpt1.prn");
+};
+
+// ---- the three streams of dorlprint and the two bytes of nodorlprint ----
+
+TEST_F(Programs, DorlprintTwoYesAnswersSetsCondensedCompactPrint) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.type("y\r");
+    ASSERT_TRUE(row_is(s, 6, kSecondPrompt));
+    s.type("y\r");
+    expect_clean_end(s, 0);
+    EXPECT_EQ(s.screen().text(), kBanner + "\n\n\n" + kFirstPrompt + " y\n\n" + kSecondPrompt + " y");
+    EXPECT_EQ(s.screen().cursor_row(), 6);
+    EXPECT_EQ(s.screen().cursor_column(), 0);
+    EXPECT_EQ(printed(), kResetCondensedCompact);
+}
+
+TEST_F(Programs, DorlprintYesThenNoSetsCompactPrintWithoutCondensed) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.type("Y\rn\r");
+    expect_clean_end(s, 0);
+    EXPECT_EQ(s.screen().row(6), kSecondPrompt + " n");
+    EXPECT_EQ(printed(), kResetCompact);
+}
+
+TEST_F(Programs, DorlprintFirstAnswerNoSendsTheResetAlone) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.type("n\r");
+    expect_clean_end(s, 0);
+    EXPECT_EQ(s.screen().text(), kBanner + "\n\n\n" + kFirstPrompt + " n");
+    EXPECT_EQ(s.screen().cursor_row(), 4);
+    EXPECT_EQ(printed(), kReset);
+}
+
+TEST_F(Programs, NodorlprintResetsAndConfirmsWithOutputRedirected) {
+    RunOptions o = options(kNodorlprint);
+    o.stdout_path = dir_.path("out");
+    o.stderr_path = dir_.path("err");
+    PtySession s(o);
+    expect_clean_end(s, 0);
+    EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n" + kConfirmation);
+    EXPECT_EQ(s.screen().cursor_row(), 4);
+    EXPECT_EQ(s.screen().cursor_column(), 0);
+    EXPECT_EQ(printed(), kReset);
+    EXPECT_EQ(read_file(dir_.path("out")), "");
+    EXPECT_EQ(read_file(dir_.path("err")), "");
+}
+
+TEST_F(Programs, ACaptureFileIsAppendedTo) {
+    {
+        PtySession s(options(kNodorlprint));
+        EXPECT_EQ(s.wait_exit(), 0);
+    }
+    PtySession s(options(kNodorlprint));
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(printed(), kReset + " " + kReset);
+}
+
+// ---- the answer rules, at the first question ----
+
+struct Step {
+    std::string keys;
+    std::string echo;  // what row 4 shows after "? " once the keys are taken
+};
+
+struct AnswerCase {
+    const char* name;
+    std::vector<Step> steps;
+    bool yes;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class Answers : public Programs, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(Answers, FirstAnswerDecidesWhetherCompactPrintIsSet) {
+    const AnswerCase& c = GetParam();
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    for (const Step& step : c.steps) {
+        s.type(step.keys);
+        std::string expected = kFirstPrompt + " " + step.echo;
+        while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+        ASSERT_TRUE(row_is(s, 4, expected)) << "row 4 shows: " << s.screen().row(4);
+    }
+    s.type("\r");
+    if (c.yes) {
+        ASSERT_TRUE(row_is(s, 6, kSecondPrompt));
+        s.type("\r");
+    }
+    expect_clean_end(s, 0);
+    EXPECT_EQ(printed(), c.yes ? kResetCompact : kReset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Answers,
+    ::testing::Values(AnswerCase{"Y", {{"Y", "Y"}}, true}, AnswerCase{"y", {{"y", "y"}}, true},
+                      AnswerCase{"leading_spaces", {{"  Y", "  Y"}}, true},
+                      AnswerCase{"trailing_space", {{"Y ", "Y"}}, false},
+                      AnswerCase{"rest_after_comma", {{"Y,N", "Y,N"}}, true},
+                      AnswerCase{"empty_first_item", {{",Y", ",Y"}}, false},
+                      AnswerCase{"quoted", {{"\"y\"", "\"y\""}}, true},
+                      AnswerCase{"quote_not_closed", {{"\"y", "\"y"}}, true},
+                      AnswerCase{"yes_word", {{"yes", "yes"}}, false}, AnswerCase{"enter_alone", {}, false},
+                      AnswerCase{"delete_key_erases", {{"n\x7f", ""}, {"y", "y"}}, true},
+                      AnswerCase{"ctrl_h_erases", {{"n\b", ""}, {"y", "y"}}, true},
+                      AnswerCase{"left_arrow_erases", {{"n\x1b[D", ""}, {"y", "y"}}, true},
+                      AnswerCase{"esc_erases_the_line", {{"nnn", "nnn"}, {"\x1b", ""}, {"y", "y"}}, true},
+                      AnswerCase{"control_keys_are_ignored", {{"\x03\x1a\x13\x11y", "y"}}, true},
+                      AnswerCase{"editing_and_function_keys_ignored", {{"\x1b[C\x1b[H\x1b[3~\x1bOP\x1b[15~y", "y"}}, true},
+                      AnswerCase{"non_ascii_ignored", {{"\xc3\xa9y", "y"}}, true}),
+    [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
+
+// ---- keys from standard input ----
+
+TEST_F(Programs, KeysFromAPipeOrAnEndedInput) {
+    struct Case {
+        const char* name;
+        std::string input;
+        StandardInput kind;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"two yes lines", "y\ny\n", StandardInput::pipe, kResetCondensedCompact},
+        {"CR LF counts once", "y\r\ny\r\n", StandardInput::pipe, kResetCondensedCompact},
+        {"end of input answers the second question", "y\n", StandardInput::pipe, kResetCompact},
+        {"end of input in the middle of a line", "y", StandardInput::pipe, kResetCompact},
+        {"/dev/null", "", StandardInput::null, kReset},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RunOptions o = options(kDorlprint);
+        o.environment = {"LPT1=" + dir.path("lpt1.prn")};
+        o.input = c.kind;
+        PtySession s(o);
+        if (c.kind == StandardInput::pipe) {
+            s.pipe_input(c.input);
+            s.close_pipe_input();
+        }
+        expect_clean_end(s, 0);
+        EXPECT_EQ(hex(read_file(dir.path("lpt1.prn"))), c.bytes);
+        EXPECT_EQ(s.screen().row(4).rfind(kFirstPrompt, 0), 0u) << s.screen().text();
+    }
+}
+
+// ---- the break key ----
+
+TEST_F(Programs, QuitKeyAtTheFirstPromptEndsSilently) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.type("y");
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
+    s.type("\x1c");
+    expect_clean_end(s, 0);
+    EXPECT_EQ(s.screen().text(), kBanner + "\n\n\n" + kFirstPrompt + " y");
+    EXPECT_EQ(s.screen().cursor_row(), 3);
+    EXPECT_EQ(s.screen().cursor_column(), 32) << "no line end after a break";
+    EXPECT_EQ(printed(), kReset);
+}
+
+TEST_F(Programs, QuitKeyAtTheSecondPromptSendsNothingMore) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.type("y\r");
+    ASSERT_TRUE(row_is(s, 6, kSecondPrompt));
+    s.type("y");
+    ASSERT_TRUE(row_is(s, 6, kSecondPrompt + " y"));
+    s.type("\x1c");
+    expect_clean_end(s, 0);
+    EXPECT_EQ(s.screen().cursor_row(), 5);
+    EXPECT_EQ(printed(), kReset);
+}
+
+TEST_F(Programs, SigintAtAPromptIsABreakToo) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.signal(SIGINT);
+    expect_clean_end(s, 0);
+    EXPECT_EQ(printed(), kReset);
+}
+
+// ---- ends from outside ----
+
+TEST_F(Programs, SigtermAndSighupEndThroughTheNormalEnd) {
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        PtySession s(options(kDorlprint));
+        ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+        s.type("y");
+        ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
+        s.signal(signal_number);
+        expect_clean_end(s, 128 + signal_number);
+        EXPECT_EQ(s.screen().cursor_column(), 32);
+    }
+}
+
+TEST_F(Programs, SuspendGivesTheTerminalBackAndResumeRedraws) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.type("y");
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
+    s.signal(SIGTSTP);
+    ASSERT_TRUE(s.wait_stopped());
+    s.pump_for(50);
+    EXPECT_TRUE(s.modes_unchanged()) << "modes while suspended";
+    EXPECT_TRUE(s.screen().cursor_visible());
+    s.screen().wipe();
+    s.signal(SIGCONT);
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y")) << s.screen().text();
+    EXPECT_EQ(s.screen().row(1), kBanner);
+    s.type("\r\r");
+    expect_clean_end(s, 0);
+    EXPECT_EQ(printed(), kResetCompact);
+}
+
+TEST_F(Programs, AResizeRedrawsFromTheCellModel) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.type("y");
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
+    s.screen().wipe();
+    s.resize(30, 100);
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
+    EXPECT_EQ(s.screen().row(1), kBanner);
+    s.type("\rn\r");
+    expect_clean_end(s, 0);
+    EXPECT_EQ(s.screen().row(6), kSecondPrompt + " n");
+}
+
+// ---- the terminal ----
+
+TEST_F(Programs, NarrowTerminalGetsTheFortyColumnMode) {
+    RunOptions o = options(kDorlprint);
+    o.columns = 60;
+    PtySession s(o);
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.type("abcdefghijkl");
+    ASSERT_TRUE(row_is(s, 5, "jkl")) << "the typed line wraps at column 40";
+    EXPECT_EQ(s.screen().row(4), kFirstPrompt + " abcdefghi");
+    s.type("\x7f\x7f\x7f\x7f");
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " abcdefgh")) << "Backspace erases back across the row";
+    EXPECT_EQ(s.screen().row(5), "");
+    s.type("\x1c");
+    expect_clean_end(s, 0);
+}
+
+TEST_F(Programs, ShortTerminalShowsTheRowsItHas) {
+    RunOptions o = options(kDorlprint);
+    o.rows = 5;
+    PtySession s(o);
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.type("y\ry\r");
+    expect_clean_end(s, 0);
+    EXPECT_EQ(s.screen().text(), kBanner + "\n\n\n" + kFirstPrompt + " y");
+    EXPECT_EQ(printed(), kResetCondensedCompact);
+}
+
+TEST_F(Programs, UnknownTerminalTypeGetsVt100Sequences) {
+    for (const char* term : {"no-such-terminal", ""}) {
+        SCOPED_TRACE(term);
+        TempDir dir;
+        RunOptions o = options(kDorlprint);
+        o.environment = {"LPT1=" + dir.path("lpt1.prn")};
+        o.term = term;
+        PtySession s(o);
+        ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+        s.type("y\ry\r");
+        expect_clean_end(s, 0);
+        EXPECT_EQ(s.screen().text(), kBanner + "\n\n\n" + kFirstPrompt + " y\n\n" + kSecondPrompt + " y");
+    }
+}
+
+// ---- printer port failures ----
+
+const std::string kErrorRow24 = "Error 24  at pgm-ctr: 25";
+
+TEST_F(Programs, NothingAttachedIsATimeOutWithTheReasonBelowTheReport) {
+    if (access("/dev/usb/lp0", F_OK) == 0 || access("/dev/lp0", F_OK) == 0) GTEST_SKIP() << "a printer is attached";
+    RunOptions o = options(kNodorlprint);
+    o.environment.clear();  // LPT1 unset
+    PtySession s(o);
+    expect_clean_end(s, 24);
+    EXPECT_EQ(s.screen().row(5), kErrorRow24);
+    EXPECT_EQ(s.screen().row(6).rfind("nodorlprint: LPT1 /dev/usb/lp0: ", 0), 0u) << s.screen().text();
+    EXPECT_EQ(s.screen().row(7), "");
+}
+
+TEST_F(Programs, PortFailuresBecomeTheirRunTimeErrors) {
+    std::string fifo = dir_.path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string port;
+        std::string report;
+        std::string reason;  // in the one line on standard error; empty: no line
+    };
+    const Case cases[] = {
+        {"missing folder", dir_.path("no/such/folder"), kErrorRow24, "No such file or directory"},
+        {"FIFO without a reader", fifo, kErrorRow24, "no program is reading this FIFO"},
+        {"out of paper", "/dev/full", "Error 27  at pgm-ctr: 25", ""},
+        {"a folder", dir_.path(""), "Error 57  at pgm-ctr: 25", "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions o = options(kNodorlprint, {"LPT1=" + c.port});
+        o.stderr_path = dir_.path("err");
+        PtySession s(o);
+        EXPECT_EQ(s.wait_exit(), std::stoi(c.report.substr(6, 2)));
+        EXPECT_TRUE(s.modes_unchanged());
+        EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + c.report);
+        std::string err = read_file(dir_.path("err"));
+        if (c.reason.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(err, "nodorlprint: LPT1 " + c.port + ": " + c.reason + "\n");
+        }
+    }
+}
+
+TEST_F(Programs, AnIoErrorMidRunKeepsTheBytesAlreadyAccepted) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::string port = ttyname(slave);
+    PtySession s(options(kDorlprint, {"LPT1=" + port}));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    close(master);  // the other end of the port goes away
+    close(slave);
+    s.type("y\ry\r");
+    expect_clean_end(s, 57);
+    EXPECT_EQ(s.screen().row(8), "Error 57  at pgm-ctr: 142");
+}
+
+// A FIFO whose buffer is full takes no byte until someone reads.
+class BlockedPort : public Programs {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+        reader_ = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader_, 0);
+        int writer = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(writer, 0);
+        std::string block(4096, 'F');
+        while (write(writer, block.data(), block.size()) > 0) {
+        }
+        while (write(writer, "F", 1) > 0) {
+        }
+        close(writer);
+    }
+    void TearDown() override { close(reader_); }
+
+    // Everything in the FIFO, filler included; what the program sent is
+    // what follows the filler.
+    std::string drain() {
+        std::string got;
+        char bytes[4096];
+        ssize_t n;
+        while ((n = read(reader_, bytes, sizeof bytes)) > 0) got.append(bytes, static_cast<size_t>(n));
+        size_t end = got.find_last_of('F');
+        return end == std::string::npos ? got : got.substr(end + 1);
+    }
+
+    std::string fifo_ = dir_.path("busy");
+    int reader_ = -1;
+};
+
+TEST_F(BlockedPort, SigintWhileAByteWaitsFinishesTheItemThenEnds) {
+    PtySession s(options(kNodorlprint, {"LPT1=" + fifo_}));
+    ASSERT_TRUE(s.wait_holds_open(fifo_)) << "the first byte never reached the port";
+    s.pump_for(100);
+    s.signal(SIGINT);
+    s.pump_for(100);
+    EXPECT_EQ(s.wait_exit(0), -1) << "the byte still waits";
+    std::string sent = drain();
+    expect_clean_end(s, 0);
+    sent += drain();
+    EXPECT_EQ(hex(sent), "1B") << "the waiting byte went; the next item did not";
+    EXPECT_EQ(s.screen().text(), kResetBanner);
+}
+
+TEST_F(BlockedPort, TimeOutAfterLpt1Timeout) {
+    RunOptions o = options(kNodorlprint, {"LPT1=" + fifo_, "LPT1_TIMEOUT=0.3"});
+    o.stderr_path = dir_.path("err");
+    PtySession s(o);
+    expect_clean_end(s, 24);
+    EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + kErrorRow24);
+    EXPECT_EQ(read_file(dir_.path("err")),
+              "nodorlprint: LPT1 " + fifo_ + ": no byte accepted within 0.3 s (LPT1_TIMEOUT)\n");
+    EXPECT_EQ(drain(), "");
+}
+
+TEST_F(BlockedPort, SigtermEndsEvenFromABlockedWrite) {
+    PtySession s(options(kNodorlprint, {"LPT1=" + fifo_}));
+    ASSERT_TRUE(s.wait_holds_open(fifo_));
+    s.signal(SIGTERM);
+    expect_clean_end(s, 128 + SIGTERM);
+    EXPECT_EQ(s.screen().text(), kResetBanner);
+    EXPECT_EQ(drain(), "");
+}
+
+// ---- a spooler command ----
+
+TEST_F(Programs, ASpoolerCommandHasTheJobWhenTheProgramReturns) {
+    PtySession s(options(kDorlprint, {"LPT1=|cat >> '" + capture_ + "'"}));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.type("y\ry\r");
+    expect_clean_end(s, 0);
+    EXPECT_EQ(printed(), kResetCondensedCompact);
+}
+
+TEST_F(Programs, AFailingSpoolerCommandMakesStatus57AndOneLine) {
+    RunOptions o = options(kNodorlprint, {"LPT1=|cat >/dev/null; exit 3"});
+    o.stderr_path = dir_.path("err");
+    PtySession s(o);
+    expect_clean_end(s, 57);
+    EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n" + kConfirmation);
+    EXPECT_EQ(read_file(dir_.path("err")),
+              "nodorlprint: LPT1 command cat >/dev/null; exit 3: failed with exit status 3\n");
+}
+
+}  // namespace

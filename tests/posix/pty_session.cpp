@@ -1,0 +1,285 @@
+#include "pty_session.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+int64_t now_ms() {
+    struct timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+[[noreturn]] void die(const char* what) {
+    dprintf(2, "pty session: %s: %s\n", what, strerror(errno));
+    _exit(126);
+}
+
+bool write_all(int fd, const void* data, size_t length) {
+    const char* bytes = static_cast<const char*>(data);
+    while (length > 0) {
+        ssize_t n = write(fd, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// What the session leader reports on its pipe.
+struct Report {
+    pid_t program;
+    struct termios modes;  // as found before the program started
+};
+
+// The session leader: like a shell, it puts the program in a foreground
+// process group of its own and waits for it; its exit status is the
+// program's (128 + the signal when a signal ended it).
+[[noreturn]] void run_session(const RunOptions& options, int report, int input_read) {
+    // Nothing of the test's own (the other end of a pipe, a pty used as a
+    // port) may stay open in the session.
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != report && fd != input_read) close(fd);
+    }
+    int ready[2];
+    if (pipe(ready) != 0) die("pipe");
+    Report r{};
+    tcgetattr(0, &r.modes);
+    pid_t program = fork();
+    if (program < 0) die("fork");
+    if (program == 0) {
+        close(ready[1]);
+        setpgid(0, 0);
+        char go;
+        if (read(ready[0], &go, 1) != 1) _exit(126);
+        close(ready[0]);
+        if (options.input == StandardInput::pipe) dup2(input_read, 0);
+        if (options.input == StandardInput::null) {
+            int null = open("/dev/null", O_RDONLY);
+            dup2(null, 0);
+        }
+        if (!options.stdout_path.empty()) dup2(open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        if (!options.stderr_path.empty()) dup2(open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        for (int fd = 3; fd < 256; ++fd) close(fd);
+        std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+        if (!options.term.empty()) env.push_back("TERM=" + options.term);
+        env.insert(env.end(), options.environment.begin(), options.environment.end());
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program_path = options.program;
+        char* argv[] = {program_path.data(), nullptr};
+        signal(SIGPIPE, SIG_DFL);
+        execve(program_path.c_str(), argv, envp.data());
+        die("exec");
+    }
+    close(ready[0]);
+    setpgid(program, program);
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(0, program);
+    r.program = program;
+    write_all(report, &r, sizeof r);
+    write_all(ready[1], "g", 1);
+    close(ready[1]);
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0) {
+        if (errno != EINTR) _exit(126);
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+}  // namespace
+
+PtySession::PtySession(const RunOptions& options) : screen_(options.rows, options.columns) {
+    int report[2];
+    int input[2] = {-1, -1};
+    if (pipe2(report, O_CLOEXEC) != 0) die("pipe");
+    if (options.input == StandardInput::pipe && pipe2(input, O_CLOEXEC) != 0) die("pipe");
+    struct winsize size {};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    session_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (session_ < 0) die("forkpty");
+    if (session_ == 0) {
+        int input_read = input[0] >= 0 ? dup(input[0]) : -1;
+        run_session(options, report[1], input_read);
+    }
+    close(report[1]);
+    if (input[0] >= 0) close(input[0]);
+    input_pipe_ = input[1];
+    Report r{};
+    struct pollfd ready = {report[0], POLLIN, 0};
+    if (poll(&ready, 1, kDefaultWaitMs) == 1 && read(report[0], &r, sizeof r) == sizeof r) {
+        program_ = r.program;
+        before_ = r.modes;
+    }
+    close(report[0]);
+}
+
+PtySession::~PtySession() {
+    if (!exited_) {
+        if (program_ > 0) kill(program_, SIGKILL);
+        kill(session_, SIGKILL);
+        waitpid(session_, nullptr, 0);
+    }
+    if (input_pipe_ >= 0) close(input_pipe_);
+    if (master_ >= 0) close(master_);
+}
+
+void PtySession::type(const std::string& bytes) { write_all(master_, bytes.data(), bytes.size()); }
+
+void PtySession::pipe_input(const std::string& bytes) { write_all(input_pipe_, bytes.data(), bytes.size()); }
+
+void PtySession::close_pipe_input() {
+    if (input_pipe_ >= 0) close(input_pipe_);
+    input_pipe_ = -1;
+}
+
+bool PtySession::pump(int timeout_ms) {
+    struct pollfd out = {master_, POLLIN, 0};
+    int n = poll(&out, 1, timeout_ms);
+    if (n <= 0) return false;
+    char bytes[4096];
+    ssize_t got = read(master_, bytes, sizeof bytes);
+    if (got <= 0) return false;
+    bytes_received_ += static_cast<size_t>(got);
+    screen_.feed(bytes, static_cast<size_t>(got));
+    return true;
+}
+
+bool PtySession::wait_until(const std::function<bool()>& done, int timeout_ms) {
+    int64_t deadline = now_ms() + timeout_ms;
+    while (!done()) {
+        int64_t left = deadline - now_ms();
+        if (left <= 0) return false;
+        if (!pump(static_cast<int>(left < 50 ? left : 50)) && exited_) return done();
+    }
+    return true;
+}
+
+bool PtySession::wait_for_text(const std::string& text, int timeout_ms) {
+    return wait_until([&] { return screen_.text().find(text) != std::string::npos; }, timeout_ms);
+}
+
+void PtySession::pump_for(int ms) {
+    int64_t deadline = now_ms() + ms;
+    for (int64_t left = ms; left > 0; left = deadline - now_ms()) pump(static_cast<int>(left));
+}
+
+int PtySession::wait_exit(int timeout_ms) {
+    if (exited_) return exit_status_;
+    int64_t deadline = now_ms() + timeout_ms;
+    for (;;) {
+        int status = 0;
+        pid_t done = waitpid(session_, &status, WNOHANG);
+        if (done == session_) {
+            while (pump(0)) {
+            }
+            exited_ = true;
+            exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return exit_status_;
+        }
+        int64_t left = deadline - now_ms();
+        if (left <= 0) return -1;
+        pump(static_cast<int>(left < 20 ? left : 20));
+    }
+}
+
+void PtySession::signal(int signal_number) {
+    if (program_ > 0) kill(program_, signal_number);
+}
+
+bool PtySession::wait_stopped(int timeout_ms) {
+    std::string stat_path = "/proc/" + std::to_string(program_) + "/stat";
+    return wait_until(
+        [&] {
+            std::string stat = read_file(stat_path);
+            size_t end = stat.rfind(')');
+            return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+        },
+        timeout_ms);
+}
+
+void PtySession::resize(int rows, int columns) {
+    struct winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    screen_.resize(rows, columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool PtySession::wait_holds_open(const std::string& path, int timeout_ms) {
+    std::string fd_dir = "/proc/" + std::to_string(program_) + "/fd";
+    return wait_until(
+        [&] {
+            DIR* dir = opendir(fd_dir.c_str());
+            if (dir == nullptr) return false;
+            bool found = false;
+            while (struct dirent* entry = readdir(dir)) {
+                char target[4096];
+                std::string link = fd_dir + "/" + entry->d_name;
+                ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+                if (n > 0 && std::string(target, static_cast<size_t>(n)) == path) found = true;
+            }
+            closedir(dir);
+            return found;
+        },
+        timeout_ms);
+}
+
+struct termios PtySession::modes_now() const {
+    struct termios now {};
+    tcgetattr(master_, &now);
+    return now;
+}
+
+bool PtySession::modes_unchanged() const {
+    struct termios now = modes_now();
+    return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag && now.c_cflag == before_.c_cflag &&
+           now.c_lflag == before_.c_lflag && memcmp(now.c_cc, before_.c_cc, sizeof now.c_cc) == 0;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dorlprint-posix-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) die("mkdtemp");
+    dir_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string hex(const std::string& bytes) {
+    std::string out;
+    char digits[4];
+    for (unsigned char byte : bytes) {
+        snprintf(digits, sizeof digits, out.empty() ? "%02X" : " %02X", byte);
+        out += digits;
+    }
+    return out;
+}

@@ -1,0 +1,98 @@
+// Runs a real program in a pseudo-terminal, as an interactive shell would:
+// in a foreground process group of its own, so that job control (SIGTSTP)
+// works. The test types keys, reads the screen through libvterm and gets
+// the exit status and the terminal's modes before and after the run.
+//
+// Every wait has a deadline, and the destructor kills what is still
+// running, so a test can fail but never hang.
+#pragma once
+
+#include "vterm_screen.h"
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class StandardInput { terminal, pipe, null };
+
+struct RunOptions {
+    std::string program;
+    std::vector<std::string> environment;  // "NAME=value", besides PATH and TERM
+    std::string term = "xterm-256color";
+    int rows = 25;
+    int columns = 80;
+    StandardInput input = StandardInput::terminal;
+    std::string stdout_path;  // empty: the terminal
+    std::string stderr_path;
+};
+
+constexpr int kDefaultWaitMs = 10000;
+
+class PtySession {
+public:
+    explicit PtySession(const RunOptions& options);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Keys to the terminal, or to the standard input pipe.
+    void type(const std::string& bytes);
+    void pipe_input(const std::string& bytes);
+    void close_pipe_input();
+
+    // Reads the terminal's output until `done` holds or the time is up.
+    bool wait_until(const std::function<bool()>& done, int timeout_ms = kDefaultWaitMs);
+    bool wait_for_text(const std::string& text, int timeout_ms = kDefaultWaitMs);
+    // Reads output for a while (for a wait that must stay without effect).
+    void pump_for(int ms);
+
+    // The program's exit status, or -1 when it has not ended in time.
+    int wait_exit(int timeout_ms = kDefaultWaitMs);
+
+    void signal(int signal_number);
+    // True once the program is stopped (job control).
+    bool wait_stopped(int timeout_ms = kDefaultWaitMs);
+    void resize(int rows, int columns);
+    // True once the program holds `path` open.
+    bool wait_holds_open(const std::string& path, int timeout_ms = kDefaultWaitMs);
+
+    pid_t pid() const { return program_; }
+    const VtermScreen& screen() const { return screen_; }
+    VtermScreen& screen() { return screen_; }
+    size_t bytes_received() const { return bytes_received_; }
+    // The modes found before the program started, and now (from the
+    // terminal's side).
+    const struct termios& modes_before() const { return before_; }
+    struct termios modes_now() const;
+    bool modes_unchanged() const;
+
+private:
+    bool pump(int timeout_ms);
+
+    VtermScreen screen_;
+    int master_ = -1;
+    pid_t session_ = -1;  // the session leader standing in for the shell
+    pid_t program_ = -1;
+    int input_pipe_ = -1;
+    int exit_status_ = -1;
+    bool exited_ = false;
+    size_t bytes_received_ = 0;
+    struct termios before_ {};
+};
+
+// A temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+};
+
+std::string read_file(const std::string& path);
+std::string hex(const std::string& bytes);

@@ -1,0 +1,188 @@
+// The renderer and the code page 437 glyphs, checked through a real
+// terminal emulator: what the terminal shows after the renderer's bytes.
+#include "platform/posix/glyphs.h"
+#include "platform/posix/renderer.h"
+#include "vterm_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace {
+
+TEST(Glyphs, EveryByteHasAVisibleGlyphInUtf8) {
+    std::set<uint32_t> seen;
+    for (int byte = 0; byte < 256; ++byte) {
+        uint32_t c = cp437_code_point(static_cast<uint8_t>(byte));
+        EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0)) << "byte " << byte << " is a control character";
+        if (byte != 0) {
+            EXPECT_TRUE(seen.insert(c).second) << "byte " << byte << " repeats a glyph";
+        }
+        char utf8[kGlyphUtf8Max];
+        size_t length = cp437_utf8(static_cast<uint8_t>(byte), utf8);
+        EXPECT_EQ(std::string(utf8, length), utf8_of(c)) << "byte " << byte;
+    }
+    const std::pair<uint8_t, uint32_t> known[] = {
+        {0x00, 0x20}, {0x01, 0x263A}, {0x1B, 0x2190}, {0x41, 'A'}, {0x7F, 0x2302}, {0x82, 0xE9},
+        {0xB3, 0x2502}, {0xC9, 0x2554}, {0xDB, 0x2588}, {0xE1, 0xDF}, {0xFE, 0x25A0}, {0xFF, 0xA0},
+    };
+    for (auto [byte, c] : known) EXPECT_EQ(cp437_code_point(byte), c) << "byte " << int{byte};
+    EXPECT_EQ(cp437_upper_byte_for(0xE9), 0x82);
+    EXPECT_EQ(cp437_upper_byte_for('A'), -1) << "only the upper half is looked up";
+}
+
+// A display page of `width` columns, the renderer and a terminal that
+// already shows a shell's text.
+class RendererTest : public ::testing::Test {
+protected:
+    void start(int rows, int columns, int width = 80, TerminalStrings strings = terminal_strings_vt100()) {
+        width_ = width;
+        strings_ = strings;
+        cells_.assign(2 * kRendererRows * width, 0);
+        for (size_t i = 0; i < cells_.size(); i += 2) {
+            cells_[i] = ' ';
+            cells_[i + 1] = 7;
+        }
+        written_.assign(kRendererRows * width, 0);
+        renderer_reset(renderer_, rows, columns);
+        renderer_.visibility_known = Known::yes;
+        renderer_.cursor_visible = true;
+        terminal_ = std::make_unique<VtermScreen>(rows, columns);
+        terminal_->feed("$ dorlprint");
+    }
+
+    void store(int row, int column, const std::string& text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            int cell = row * width_ + column + static_cast<int>(i);
+            cells_[2 * cell] = static_cast<uint8_t>(text[i]);
+            written_[cell] = 1;
+        }
+    }
+
+    void clear_all() {
+        for (int row = 0; row < kRendererRows; ++row) store(row, 0, std::string(width_, ' '));
+    }
+
+    // Renders, feeds the terminal and returns the bytes.
+    std::string render(int cursor_row = 0, int cursor_column = 0, bool visible = false) {
+        Frame frame{cells_.data(), written_.data(), width_, cursor_row, cursor_column, visible};
+        std::string out;
+        renderer_render(renderer_, frame, strings_, out);
+        terminal_->feed(out);
+        return out;
+    }
+
+    int width_ = 80;
+    TerminalStrings strings_;
+    std::vector<uint8_t> cells_;
+    std::vector<uint8_t> written_;
+    Renderer renderer_{};
+    std::unique_ptr<VtermScreen> terminal_;
+};
+
+TEST_F(RendererTest, EveryByteShowsAsItsGlyphAndNoneActsAsAControl) {
+    start(25, 80);
+    clear_all();
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+    for (int row = 0; row < 4; ++row) store(row + 2, 0, all.substr(row * 64, 64));
+    render(0, 0, false);
+    for (int byte = 0; byte < 256; ++byte) {
+        EXPECT_EQ(terminal_->code_point(2 + byte / 64, byte % 64), cp437_code_point(static_cast<uint8_t>(byte)))
+            << "byte " << byte;
+    }
+    EXPECT_EQ(terminal_->row(1), "");
+    EXPECT_EQ(terminal_->row(7), "") << "no byte moved the terminal's cursor on its own";
+    EXPECT_FALSE(terminal_->cursor_visible());
+}
+
+TEST_F(RendererTest, AClearScreenIsOneTerminalClear) {
+    start(25, 80);
+    render();  // the cursor hidden
+    clear_all();
+    std::string out = render();
+    EXPECT_EQ(out, "\x1b[H\x1b[J");
+    EXPECT_EQ(terminal_->text(), "");
+}
+
+TEST_F(RendererTest, CellsNotYetStoredKeepWhatTheTerminalShowed) {
+    start(25, 80);
+    store(3, 0, "abc");
+    render();
+    EXPECT_EQ(terminal_->row(1), "$ dorlprint");
+    EXPECT_EQ(terminal_->row(4), "abc");
+}
+
+TEST_F(RendererTest, OnlyChangesGoOutAndCursorMovesOnlyWhereNeeded) {
+    start(25, 80);
+    clear_all();
+    store(0, 0, "Do you really want DORL print? ");
+    render(0, 31, true);
+    EXPECT_EQ(render(0, 31, true), "") << "an unchanged frame writes nothing";
+    store(0, 31, "y");
+    EXPECT_EQ(render(0, 32, true), "y") << "an echo at the cursor is the glyph alone";
+    store(0, 2, "U");
+    EXPECT_EQ(render(0, 32, true), "\x1b[1;3HU\x1b[1;33H");
+    store(0, 5, "x");
+    store(0, 8, "z");
+    EXPECT_EQ(render(0, 32, true), "\x1b[1;6Hx rz\x1b[1;33H") << "a short gap is written over, not jumped";
+    EXPECT_EQ(terminal_->row(1), "DoUyox rzally want DORL print? y");
+    EXPECT_EQ(terminal_->cursor_row(), 0);
+    EXPECT_EQ(terminal_->cursor_column(), 32);
+    EXPECT_TRUE(terminal_->cursor_visible());
+    EXPECT_EQ(render(0, 32, false), "\x1b[?25l");
+    EXPECT_FALSE(terminal_->cursor_visible());
+}
+
+TEST_F(RendererTest, ASmallTerminalShowsTheRowsAndColumnsItHasWithoutScrolling) {
+    start(10, 30);
+    clear_all();
+    for (int row = 0; row < kRendererRows; ++row) store(row, 0, "row " + std::to_string(row + 1) + std::string(40, '.'));
+    render(24, 70, true);
+    EXPECT_EQ(terminal_->row(1), "row 1" + std::string(25, '.'));
+    EXPECT_EQ(terminal_->row(10), "row 10" + std::string(24, '.'));
+    EXPECT_EQ(terminal_->cursor_row(), 9);
+    EXPECT_EQ(terminal_->cursor_column(), 29);
+}
+
+TEST_F(RendererTest, TheBottomRightCellIsLeftAloneWhereItWouldScroll) {
+    TerminalStrings strings = terminal_strings_vt100();
+    strings.bottom_right_scrolls = true;
+    start(25, 80, 80, strings);
+    clear_all();
+    store(0, 0, "top");
+    store(24, 0, std::string(80, '#'));
+    render();
+    EXPECT_EQ(terminal_->row(1), "top");
+    EXPECT_EQ(terminal_->row(25), std::string(79, '#'));
+}
+
+TEST_F(RendererTest, FortyColumnsUseTheLeftOfAWiderTerminal) {
+    start(25, 80, 40);
+    clear_all();
+    store(0, 0, std::string(40, 'a'));
+    store(1, 0, "b");
+    render(1, 1, true);
+    EXPECT_EQ(terminal_->row(1), std::string(40, 'a'));
+    EXPECT_EQ(terminal_->row(2), "b");
+    EXPECT_EQ(terminal_->cursor_column(), 1);
+}
+
+TEST_F(RendererTest, AfterAResetEverythingIsDrawnAgain) {
+    start(25, 80);
+    clear_all();
+    store(0, 0, "banner");
+    store(3, 0, "prompt? y");
+    render(4, 0, false);
+    terminal_->wipe();
+    terminal_->feed("garbage the shell wrote");
+    renderer_reset(renderer_, 25, 80);
+    std::string out = render(4, 0, false);
+    EXPECT_EQ(terminal_->text(), "banner\n\n\nprompt? y");
+    EXPECT_FALSE(terminal_->cursor_visible());
+    EXPECT_LT(out.size(), 60u) << "a redraw of a mostly blank screen clears first";
+}
+
+}  // namespace
