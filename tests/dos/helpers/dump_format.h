@@ -1,0 +1,36 @@
+// The file DUMP.COM writes after a program run, as the host driver reads
+// it: the screen state, the displayed page of text memory, the interrupt
+// vector table, the printer recorder, the VGA palette and the keyboard
+// buffer, in this order and packed.
+#pragma once
+
+#include "tests/dos/helpers/recorder.h"
+
+#include <stdint.h>
+
+constexpr char kDumpMagic[4] = {'D', 'U', 'M', 'P'};
+constexpr uint16_t kDumpTextBytes = 4096;
+constexpr uint16_t kDumpVectorBytes = 1024;
+constexpr uint8_t kDumpPaletteBytes = 17;
+
+struct DumpHeader {
+    char magic[4];
+    uint8_t mode;           // INT 10h AH=0Fh: AL
+    uint8_t columns;        // AH
+    uint8_t page;           // BH
+    uint8_t cursor_row;     // INT 10h AH=03h on that page: DH
+    uint8_t cursor_column;  // DL
+    uint16_t cursor_shape;  // CX
+    uint16_t text_segment;  // B000h in mode 7, else B800h
+    uint16_t page_offset;   // BIOS data 0040:004Eh
+    uint16_t keys_waiting;  // keystrokes in the BIOS keyboard buffer
+    uint8_t recorder_found;
+} __attribute__((packed));
+
+struct Dump {
+    DumpHeader header;
+    uint8_t text[kDumpTextBytes];
+    uint8_t vectors[kDumpVectorBytes];
+    Recorder recorder;
+    uint8_t palette[kDumpPaletteBytes];  // INT 10h AX=1009h
+} __attribute__((packed));

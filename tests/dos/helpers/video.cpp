@@ -1,0 +1,33 @@
+// VIDEO.COM mode [row column [shape [palette_register value]]], hexadecimal:
+// the screen state a program run starts from. Sets the mode (INT 10h
+// AH=00h), puts the cursor (AH=02h) and gives it a shape (AH=01h), and can
+// change one palette register (AX=1000h) so that a run's default palette
+// shows. Then fills the screen with a pattern that a clear screen removes.
+#include "common/run_frame.h"
+#include "tests/dos/helpers/helper.h"
+
+void program_entry() {
+    uint16_t n[6] = {};
+    uint8_t count = command_numbers(n, 6);
+    Registers mode{ax_of(0x00, low_byte(n[0])), 0, 0, 0};
+    interrupt<0x10>(mode);
+    bool mono = low_byte(n[0]) == 7;
+    uint16_t columns = low_byte(n[0]) <= 1 ? 40 : 80;
+    uint16_t segment = mono ? 0xB000 : 0xB800;
+    for (uint16_t cell = 0; cell < 25 * columns; ++cell) {
+        far_store_word(segment, static_cast<uint16_t>(2 * cell), ax_of(0x1E, static_cast<uint8_t>('a' + cell % 26)));
+    }
+    if (count >= 3) {
+        Registers cursor{ax_of(0x02, 0), 0, 0, ax_of(low_byte(n[1]), low_byte(n[2]))};
+        interrupt<0x10>(cursor);
+    }
+    if (count >= 4) {
+        Registers shape{ax_of(0x01, 0), 0, n[3], 0};
+        interrupt<0x10>(shape);
+    }
+    if (count >= 6) {
+        Registers palette{ax_of(0x10, 0x00), ax_of(low_byte(n[5]), low_byte(n[4])), 0, 0};
+        interrupt<0x10>(palette);
+    }
+    helper_exit(0);
+}
