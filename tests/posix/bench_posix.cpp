@@ -34,7 +34,7 @@ int main() {
     int failures = 0;
     {
         PtySession s(dorlprint(dir));
-        if (!s.wait_for_text("DORL print? ")) {
+        if (!s.wait_for_text("DORL print?")) {
             std::puts("idle: the prompt never came");
             return 1;
         }
@@ -45,14 +45,15 @@ int main() {
         s.type("\x1c");
         s.wait_exit();
         double ms = (after - before) / 1e6;
-        std::printf("cpu while a prompt waits %d s: %.3f ms (goal < 10 ms)\n", kWaitMs / 1000, ms);
+        std::printf("cpu while a prompt waits %d s: %.3f ms (goal < 10 ms; %.3f ms for the start before it)\n",
+                    kWaitMs / 1000, ms, before / 1e6);
         if (before < 0 || ms >= 10) ++failures;
     }
     {
         PtySession s(dorlprint(dir));
-        s.wait_for_text("DORL print? ");
+        s.wait_for_text("DORL print?");
         s.type("y\r");
-        s.wait_for_text("CONDENSED DORL print? ");
+        s.wait_for_text("CONDENSED DORL print?");
         s.type("y\r");
         int status = s.wait_exit();
         std::printf("bytes to the terminal, two-yes run at 80x25: %zu (goal < 1000), exit status %d\n",
