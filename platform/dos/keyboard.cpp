@@ -11,6 +11,7 @@ constexpr uint16_t kKeyboardData = 0x60;
 constexpr uint16_t kSystemControl = 0x61;      // bit 7 acknowledges the key on XT machines
 constexpr uint8_t kKeyboardAcknowledge = 0x80;
 constexpr uint8_t kScanBreak = 0x46;           // Scroll Lock, Break with Ctrl (also after E0)
+constexpr uint8_t kScanPause = 0x45;           // the last code of Pause, after E1 1D
 
 constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint16_t kShiftFlags = 0x17;
@@ -19,20 +20,24 @@ constexpr uint8_t kLeftShift = 0x02;
 constexpr uint8_t kCtrl = 0x04;
 constexpr uint8_t kAlt = 0x08;
 constexpr uint16_t kKeyboardFlags3 = 0x96;
+constexpr uint8_t kLastWasE1 = 0x01;
 constexpr uint8_t kLastWasE0 = 0x02;
 
 volatile uint8_t break_request;
 
-bool is_ctrl_break(uint8_t scan, uint8_t shift) {
-    return scan == kScanBreak && (shift & kCtrl) && !(shift & (kLeftShift | kRightShift | kAlt));
+// Ctrl-Break comes as 46h with Ctrl held: alone from XT keyboards, after E0
+// from enhanced ones. Some emulators send the Pause sequence E1 1D 45 for
+// Ctrl-Break instead, with Ctrl held, which a real keyboard never does.
+bool is_ctrl_break(uint8_t scan, uint8_t shift, uint8_t flags3) {
+    bool break_key = scan == kScanBreak || (scan == kScanPause && (flags3 & kLastWasE1));
+    return break_key && (shift & kCtrl) && !(shift & (kLeftShift | kRightShift | kAlt));
 }
 
 // A key the BIOS is not to see: taken from the keyboard, acknowledged, and
-// the interrupt ended. The BIOS noted an E0 prefix that came before it;
-// that note belongs to the consumed key and goes with it.
-void consume_key() {
-    uint8_t flags = far_load_byte(kBiosDataSegment, kKeyboardFlags3);
-    far_store_byte(kBiosDataSegment, kKeyboardFlags3, static_cast<uint8_t>(flags & ~kLastWasE0));
+// the interrupt ended. The BIOS noted the E0 or E1 prefix that came before
+// it; that note belongs to the consumed key and goes with it.
+void consume_key(uint8_t flags3) {
+    far_store_byte(kBiosDataSegment, kKeyboardFlags3, static_cast<uint8_t>(flags3 & ~(kLastWasE0 | kLastWasE1)));
     uint8_t control = port_in(kSystemControl);
     port_out(kSystemControl, static_cast<uint8_t>(control | kKeyboardAcknowledge));
     port_out(kSystemControl, control);
@@ -45,9 +50,10 @@ void consume_key() {
 // sets the break request and goes no further; every other key is passed on.
 uint8_t keyboard_hook() {
     uint8_t scan = port_in(kKeyboardData);
-    if (!is_ctrl_break(scan, far_load_byte(kBiosDataSegment, kShiftFlags))) return 1;
+    uint8_t flags3 = far_load_byte(kBiosDataSegment, kKeyboardFlags3);
+    if (!is_ctrl_break(scan, far_load_byte(kBiosDataSegment, kShiftFlags), flags3)) return 1;
     break_request = 1;
-    consume_key();
+    consume_key(flags3);
     return 0;
 }
 

@@ -1,0 +1,76 @@
+// One DOSBox session of the end-to-end suite: a batch file of helper and
+// program runs, played in a fresh DOSBox (headless, or in an Xvfb window
+// when keys must be pressed on the host), under a hard timeout, and the
+// dumps it left read back.
+#pragma once
+
+#include "tests/dos/helpers/dump_format.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A keystroke as INT 16h gives it: scan code and character.
+struct DosKey {
+    uint8_t scan;
+    uint8_t character;
+};
+
+// The keys of `typed`, one per character: "\r" Enter, "\b" Backspace,
+// "\x1b" Esc, "\x03" Ctrl-C; kLeftArrow stands for itself.
+std::vector<DosKey> dos_keys(const std::string& typed);
+constexpr char kLeftArrow = '\x01';
+
+// What DUMP.COM saw after a run.
+struct Snapshot {
+    Dump dump{};
+
+    int columns() const { return dump.header.columns; }
+    // Row 1 to 25 of the displayed page, trailing blanks cut.
+    std::string row(int row) const;
+    // Every row, trailing empty rows dropped, joined by "\n".
+    std::string screen() const;
+    // The attributes of the cells of the page that differ from `attribute`.
+    int cells_not_in_attribute(uint8_t attribute) const;
+    std::vector<uint8_t> printer_bytes() const;  // every byte offered at INT 17h
+    int exit_status() const;                      // -1 when no AH=4Ch was seen
+    bool same_vectors(const Snapshot& other, std::string* differing) const;
+};
+
+enum class Display : uint8_t { headless, xvfb_window };
+
+class DosBoxSession {
+public:
+    explicit DosBoxSession(std::string machine = "svga_s3", Display display = Display::headless);
+    ~DosBoxSession();
+    DosBoxSession(const DosBoxSession&) = delete;
+    DosBoxSession& operator=(const DosBoxSession&) = delete;
+
+    // A line of the batch file, as DOS's shell runs it.
+    void line(const std::string& batch_line);
+    // PRNLOG.COM: an empty printer record and this script for the run.
+    void printer_script(int fail_at = 0, int fail_status = 0, int raise_at = 0, int raise_vector = 0);
+    // KEYS.COM: the keyboard buffer emptied, then these keys typed ahead.
+    void type_ahead(const std::string& typed);
+    // DUMP.COM into `name`.BIN.
+    void dump(const std::string& name);
+    // For an Xvfb session: each time the recorder marks a run ready (raise
+    // vector FEh), these keys are pressed in the window, xdotool names.
+    void press_when_ready(const std::vector<std::string>& xdotool_keys);
+
+    // Plays the batch file; false (with the reason in failure()) when DOSBox
+    // timed out, failed, or logged an emulation error.
+    bool play();
+    const std::string& failure() const { return failure_; }
+
+    Snapshot snapshot(const std::string& name) const;
+    std::string file(const std::string& name) const;
+
+private:
+    std::string machine_;
+    Display display_;
+    std::string dir_;
+    std::vector<std::string> batch_;
+    std::vector<std::vector<std::string>> presses_;
+    std::string failure_;
+};
