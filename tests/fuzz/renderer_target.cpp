@@ -9,7 +9,8 @@
 //   then steps, picked by a byte modulo 5:
 //     0  store: a cell number (two bytes), a count, then that many
 //        characters stored from that cell on
-//     1  cursor: row, column, and bit 0 of a third byte for visible
+//     1  cursor: row, column, and a third byte: bit 0 visible, bit 1
+//        placed by the program (where the host tells the renderer so)
 //     2  render, then render the same frame again
 //     3  the terminal is resized (or resumed): rows, columns, and a reset
 //     4  every cell counts as stored, as after a clear screen
@@ -24,6 +25,8 @@
 #include "tests/fuzz/fuzz_check.h"
 
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -50,8 +53,48 @@ TerminalStrings terminal_kind(uint8_t kind) {
     return strings;
 }
 
+// Sequences and frame fields that a newer host gives the renderer: saving and
+// restoring the cursor's place around cells drawn before the program has
+// placed the cursor. Taken when the header has them, so that the target
+// builds against the host with or without them.
+template <typename Strings, typename = void>
+struct CursorSaving {
+    static void add(const Strings&, std::vector<std::string>&) {}
+};
+template <typename Strings>
+struct CursorSaving<Strings, std::void_t<decltype(Strings::save_sequence), decltype(Strings::restore_sequence)>> {
+    static void add(const Strings& strings, std::vector<std::string>& sequences) {
+        sequences.push_back(strings.save_sequence);
+        sequences.push_back(strings.restore_sequence);
+    }
+};
+
+template <typename F, typename = void>
+struct CursorPlacing {
+    static void set(F&, bool) {}
+};
+template <typename F>
+struct CursorPlacing<F, std::void_t<decltype(F::cursor_placed)>> {
+    static void set(F& frame, bool placed) { frame.cursor_placed = placed; }
+};
+
+std::vector<std::string> own_sequences(const TerminalStrings& strings) {
+    std::vector<std::string> sequences = {strings.clear_sequence, strings.hide_sequence, strings.show_sequence};
+    CursorSaving<TerminalStrings>::add(strings, sequences);
+    return sequences;
+}
+
 bool starts_with(const std::string& out, size_t at, const std::string& sequence) {
     return !sequence.empty() && out.compare(at, sequence.size(), sequence) == 0;
+}
+
+// The length of the longest of `sequences` that starts at `at`, or 0.
+size_t own_sequence_at(const std::string& out, size_t at, const std::vector<std::string>& sequences) {
+    size_t longest = 0;
+    for (const std::string& sequence : sequences) {
+        if (sequence.size() > longest && starts_with(out, at, sequence)) longest = sequence.size();
+    }
+    return longest;
 }
 
 // ESC [ row ; column H. Returns its length, or 0 when `at` holds none.
@@ -105,7 +148,7 @@ size_t utf8_character(const std::string& out, size_t at) {
 }
 
 void check_output(const std::string& out, const Terminal& terminal) {
-    const TerminalStrings& strings = terminal.strings;
+    std::vector<std::string> sequences = own_sequences(terminal.strings);
     size_t at = 0;
     while (at < out.size()) {
         uint8_t byte = static_cast<uint8_t>(out[at]);
@@ -115,12 +158,8 @@ void check_output(const std::string& out, const Terminal& terminal) {
             size_t length = utf8_character(out, at);
             FUZZ_CHECK(length > 0, "the output is valid UTF-8 with no C1 control");
             at += length;
-        } else if (starts_with(out, at, strings.clear_sequence)) {
-            at += strings.clear_sequence.size();
-        } else if (starts_with(out, at, strings.hide_sequence)) {
-            at += strings.hide_sequence.size();
-        } else if (starts_with(out, at, strings.show_sequence)) {
-            at += strings.show_sequence.size();
+        } else if (size_t own = own_sequence_at(out, at, sequences)) {
+            at += own;
         } else {
             int row = 0;
             int column = 0;
@@ -166,7 +205,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int width = flags & 1 ? 80 : 40;
     int cells = kRendererRows * width;
-    screen.frame = Frame{screen.cells, screen.written, width, 0, 0, false};
+    // Named fields, so that a field added to the frame starts as zero.
+    screen.frame = Frame{};
+    screen.frame.cells = screen.cells;
+    screen.frame.written = screen.written;
+    screen.frame.width = width;
 
     static Renderer renderer;
     renderer_reset(renderer, terminal.rows, terminal.columns);
@@ -183,7 +226,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1:
             screen.frame.cursor_row = input.byte() % kRendererRows;
             screen.frame.cursor_column = input.byte() % width;
-            screen.frame.cursor_visible = input.byte() & 1;
+            {
+                uint8_t shown = input.byte();
+                screen.frame.cursor_visible = shown & 1;
+                CursorPlacing<Frame>::set(screen.frame, shown & 2);
+            }
             break;
         case 2:
             render(renderer, screen, terminal);
