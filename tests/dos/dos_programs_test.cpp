@@ -448,6 +448,13 @@ TEST(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
     session.line("DORLPRNT");
     session.dump("C");
     session.press_when_ready({"ctrl+c", "y", "Return", "n", "Return"});
+    // Ctrl-Break while the first byte waits at a busy printer, and a key
+    // typed after it: the byte is finished, the next is not sent, and the
+    // key typed ahead is thrown away.
+    session.printer_script(0, 0, 1, kRaiseReadyBusy);
+    session.line("NODORLPR");
+    session.dump("P");
+    session.press_when_ready({"ctrl+Scroll_Lock", "x"});
     play(session);
 
     Snapshot before = session.snapshot("B");
@@ -469,6 +476,30 @@ TEST(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
     EXPECT_EQ(ctrl_c.screen(), lines({kSetterBanner, "", "", kFirstPrompt + "y", "", kSecondPrompt + "n"}));
     EXPECT_EQ(ctrl_c.printer_bytes(), kResetCompact);
     expect_clean_end(before, ctrl_c);
+
+    Snapshot busy = session.snapshot("P");
+    EXPECT_EQ(busy.screen(), kResetBanner);
+    EXPECT_EQ(busy.printer_bytes(), std::vector<uint8_t>{0x1B});
+    EXPECT_EQ(busy.exit_status(), 0);
+    expect_clean_end(before, busy);
+}
+
+// ---- the BEL tone ----
+
+// The tone of 144 ticks at divisor 2048 lasts about a quarter of a second:
+// four or five ticks of the BIOS clock, which keeps its own rate meanwhile.
+TEST(DosPlatform, ToneEndsByItselfAndGivesTheTimerBack) {
+    DosBoxSession session;
+    session.printer_script();
+    session.dump("B");
+    session.line("TONE");
+    session.dump("A");
+    play(session);
+    Snapshot after = session.snapshot("A");
+    EXPECT_GE(after.exit_status(), 4);
+    EXPECT_LE(after.exit_status(), 6);
+    std::string differing;
+    EXPECT_TRUE(session.snapshot("B").same_vectors(after, &differing)) << "vectors changed: " << differing;
 }
 
 }  // namespace

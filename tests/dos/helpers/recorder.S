@@ -19,6 +19,8 @@
         .set EXIT_STATUS, EXIT_SEEN + 1
         .set ACCEPTED, 0x90
         .set MARKER, 0xFE
+        .set BUSY, 0xFD
+        .set BUSY_TICKS, 91                     # five seconds of BIOS ticks
 
 # The word before the entry holds the recorder's offset, so that DUMP.COM
 # finds it from the INT 17h vector.
@@ -71,6 +73,8 @@ raise:
         movb RAISE_VECTOR(%si), %al
         cmpb $MARKER, %al
         je 6f
+        cmpb $BUSY, %al
+        je 8f
         movb %al, 5f + 1                # the vector into the INT below
         movw $2, %di
         movb $0, %ah
@@ -78,6 +82,9 @@ raise:
 5:      int $0
         jmp 7f
 6:      call write_marker
+        jmp 7f
+8:      call write_marker
+        call wait_for_key
 7:      movw $recorder, %si
         movb $1, RAISE_RETURNED(%si)
         movb %al, RAISE_ANSWER(%si)
@@ -106,6 +113,34 @@ write_marker:
         ret
 marker_name:
         .asciz "READY.FLG"
+
+# A busy printer: holds the byte, interrupts on, until a key is in the BIOS
+# keyboard buffer or five seconds have passed.
+wait_for_key:
+        pushw %es
+        pushw %bx
+        pushw %cx
+        pushw %dx
+        movw $0x40, %bx
+        movw %bx, %es
+        movw %es:0x6C, %dx
+        sti
+1:      movw %es:0x1A, %bx
+        cmpw %es:0x1C, %bx
+        jne 2f
+        movw %es:0x6C, %cx
+        subw %dx, %cx
+        cmpw $BUSY_TICKS, %cx
+        jae 2f
+        hlt
+        jmp 1b
+2:      cli
+        xorb %al, %al
+        popw %dx
+        popw %cx
+        popw %bx
+        popw %es
+        ret
 
         .globl recorder_dos_entry
 recorder_dos_entry:

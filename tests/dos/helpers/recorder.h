@@ -38,6 +38,9 @@ struct Recorder {
 // file READY.FLG instead, which tells the host driver that the run has got
 // this far (and so when to press a key in the DOSBox window).
 constexpr uint8_t kRaiseReadyMarker = 0xFE;
+// Like kRaiseReadyMarker, and then the byte is held, as by a busy printer,
+// until a key is in the BIOS keyboard buffer (five seconds at most).
+constexpr uint8_t kRaiseReadyBusy = 0xFD;
 constexpr char kReadyMarkerName[] = "READY.FLG";
 
 // The offset of the recorder within its segment is the word just before
