@@ -110,7 +110,8 @@ void after_clear(Renderer& r) {
 }  // namespace
 
 TerminalStrings terminal_strings_vt100() {
-    return TerminalStrings{"\x1b[H\x1b[J", "\x1b[?25l", "\x1b[?25h", "\a", vt100_cursor_address, false};
+    return TerminalStrings{"\x1b[H\x1b[J", "\x1b[?25l", "\x1b[?25h", "\a", "\x1b" "7", "\x1b" "8",
+                           vt100_cursor_address, false};
 }
 
 void renderer_reset(Renderer& r, int terminal_rows, int terminal_columns) {
@@ -130,7 +131,8 @@ void renderer_reset(Renderer& r, int terminal_rows, int terminal_columns) {
 //    the painting.
 // 2. The changed cells, either one by one or, when the screen is wholly the
 //    program's, after one clear, whichever is shorter.
-// 3. A visible cursor goes to its place and is shown.
+// 3. A visible cursor goes to its place (once the program has placed it)
+//    and is shown.
 void renderer_render(Renderer& r, const Frame& frame, const TerminalStrings& strings, std::string& out) {
     if (r.rows <= 0 || r.columns <= 0) return;
     if (!frame.cursor_visible && (r.visibility_known == Known::no || r.cursor_visible)) {
@@ -153,10 +155,19 @@ void renderer_render(Renderer& r, const Frame& frame, const TerminalStrings& str
         }
     }
     r = by_cells;
-    out += cells_out;
+    if (!frame.cursor_placed && !cells_out.empty()) {
+        // The cells go where they belong, and the cursor back where it was.
+        out += strings.save_sequence + cells_out + strings.restore_sequence;
+        r.cursor_known = Known::no;
+    } else {
+        out += cells_out;
+    }
 
     if (frame.cursor_visible) {
-        move_to(r, frame, strings, out, min_of(frame.cursor_row, r.rows - 1), min_of(frame.cursor_column, r.columns - 1));
+        if (frame.cursor_placed) {
+            move_to(r, frame, strings, out, min_of(frame.cursor_row, r.rows - 1),
+                    min_of(frame.cursor_column, r.columns - 1));
+        }
         if (r.visibility_known == Known::no || !r.cursor_visible) {
             out += strings.show_sequence;
             r.visibility_known = Known::yes;

@@ -23,13 +23,16 @@ struct TerminalStrings {
     std::string hide_sequence;   // may be empty: the terminal cannot
     std::string show_sequence;
     std::string bell_sequence;
+    std::string save_sequence;     // sc: remember the cursor's place
+    std::string restore_sequence;  // rc: back to it
     CursorAddress move_cursor;
     // Automatic margins without the xterm "eat newline" glitch: writing the
     // bottom-right cell would scroll the screen, so it is never written.
     bool bottom_right_scrolls;
 };
 
-// ESC [ H ESC [ J, ESC [ ? 25 l / h, BEL and ESC [ row ; column H.
+// ESC [ H ESC [ J, ESC [ ? 25 l / h, BEL, ESC 7 / ESC 8 and
+// ESC [ row ; column H.
 TerminalStrings terminal_strings_vt100();
 
 // What the program's display holds: the displayed page and the cursor.
@@ -40,6 +43,9 @@ struct Frame {
     int cursor_row;          // from 0
     int cursor_column;
     bool cursor_visible;
+    // False until the program has placed the cursor: until then the
+    // terminal's cursor stays where the shell left it.
+    bool cursor_placed = true;
 };
 
 enum class Known : uint8_t { no, yes };

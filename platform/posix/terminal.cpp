@@ -2,7 +2,7 @@
 // the modes that are given back at the end.
 //
 // The terminal's own sequences come from terminfo: clear, cup, civis, cnorm,
-// bel, and the am / xenl flags. A terminal type terminfo does not know gets
+// bel, sc, rc, and the am / xenl flags. A terminal type terminfo does not know gets
 // the VT100 set.
 #include "platform/posix/host.h"
 
@@ -69,6 +69,10 @@ TerminalStrings load_strings(int fd) {
         strings.show_sequence.clear();
     }
     if (!capability("bel", &strings.bell_sequence)) strings.bell_sequence.clear();
+    if (!capability("sc", &strings.save_sequence) || !capability("rc", &strings.restore_sequence)) {
+        strings.save_sequence = vt100.save_sequence;
+        strings.restore_sequence = vt100.restore_sequence;
+    }
     strings.bottom_right_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     return strings;
 }

@@ -28,6 +28,7 @@ struct Display {
     uint8_t cursor_row;
     uint8_t cursor_column;
     uint16_t shape;
+    bool cursor_placed;  // the program has moved the cursor
     bool bell;
     Renderer renderer;
 };
@@ -74,6 +75,7 @@ void video_init() {
     display.cursor_row = 0;
     display.cursor_column = 0;
     display.shape = kStartShape;
+    display.cursor_placed = false;
     display.bell = false;
     start_renderer();
     // At start the terminal's cursor is taken to be visible, as a shell
@@ -116,6 +118,7 @@ void video_set_cursor_shape(uint16_t shape) { display.shape = shape; }
 void video_set_cursor_position(uint8_t, uint8_t row, uint8_t column) {
     display.cursor_row = row;
     display.cursor_column = column;
+    display.cursor_placed = true;
 }
 
 DisplayClass video_display_class() { return DisplayClass::vga; }
@@ -159,7 +162,8 @@ void video_sync() {
                 width_of(display.mode),
                 display.cursor_row,
                 display.cursor_column,
-                (display.shape & kCursorHiddenBit) == 0};
+                (display.shape & kCursorHiddenBit) == 0,
+                display.cursor_placed};
     output.clear();
     renderer_render(display.renderer, frame, terminal_strings(), output);
     if (display.bell) output += terminal_strings().bell_sequence;

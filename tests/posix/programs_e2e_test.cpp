@@ -334,6 +334,29 @@ TEST_F(Programs, UnknownTerminalTypeGetsVt100Sequences) {
     }
 }
 
+// ---- start-up ----
+
+// The memory check is made against the process's limits. A sanitizer's
+// runtime cannot start under such a limit, so only the plain build tests it.
+#if defined(__SANITIZE_ADDRESS__)
+#define DORLPRINT_UNDER_ASAN 1
+#endif
+
+TEST_F(Programs, AFailedStartUpCheckWritesItsMessageAtTheTopAndLeavesTheCursor) {
+#ifdef DORLPRINT_UNDER_ASAN
+    GTEST_SKIP() << "AddressSanitizer needs more memory than the limit allows";
+#endif
+    RunOptions o = options(kDorlprint);
+    o.shell_output = "$ dorlprint\r\n";
+    o.data_limit = 700 * 1000;
+    PtySession s(o);
+    expect_clean_end(s, 1);
+    EXPECT_EQ(s.screen().text(), "Program too big to fit in memory");
+    EXPECT_EQ(s.screen().cursor_row(), 1) << "the cursor stays where the shell left it";
+    EXPECT_EQ(s.screen().cursor_column(), 0);
+    EXPECT_EQ(printed(), "");
+}
+
 // ---- printer port failures ----
 
 const std::string kErrorRow24 = "Error 24  at pgm-ctr: 25";

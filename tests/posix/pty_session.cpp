@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -62,6 +63,7 @@ struct Report {
     if (pipe(ready) != 0) die("pipe");
     Report r{};
     tcgetattr(0, &r.modes);
+    write_all(1, options.shell_output.data(), options.shell_output.size());
     pid_t program = fork();
     if (program < 0) die("fork");
     if (program == 0) {
@@ -87,6 +89,10 @@ struct Report {
         std::string program_path = options.program;
         char* argv[] = {program_path.data(), nullptr};
         signal(SIGPIPE, SIG_DFL);
+        if (options.data_limit > 0) {
+            struct rlimit limit = {static_cast<rlim_t>(options.data_limit), static_cast<rlim_t>(options.data_limit)};
+            setrlimit(RLIMIT_DATA, &limit);
+        }
         execve(program_path.c_str(), argv, envp.data());
         die("exec");
     }

@@ -27,6 +27,8 @@ struct RunOptions {
     StandardInput input = StandardInput::terminal;
     std::string stdout_path;  // empty: the terminal
     std::string stderr_path;
+    std::string shell_output;  // what the "shell" writes to the terminal first
+    long data_limit = 0;       // RLIMIT_DATA for the program, bytes; 0: none
 };
 
 constexpr int kDefaultWaitMs = 10000;

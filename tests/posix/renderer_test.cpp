@@ -67,7 +67,7 @@ protected:
 
     // Renders, feeds the terminal and returns the bytes.
     std::string render(int cursor_row = 0, int cursor_column = 0, bool visible = false) {
-        Frame frame{cells_.data(), written_.data(), width_, cursor_row, cursor_column, visible};
+        Frame frame{cells_.data(), written_.data(), width_, cursor_row, cursor_column, visible, true};
         std::string out;
         renderer_render(renderer_, frame, strings_, out);
         terminal_->feed(out);
@@ -113,6 +113,20 @@ TEST_F(RendererTest, CellsNotYetStoredKeepWhatTheTerminalShowed) {
     render();
     EXPECT_EQ(terminal_->row(1), "$ dorlprint");
     EXPECT_EQ(terminal_->row(4), "abc");
+}
+
+TEST_F(RendererTest, UntilTheProgramPlacesTheCursorItStaysWhereTheShellLeftIt) {
+    start(25, 80);
+    terminal_->feed("\r\n");
+    store(0, 0, "Program too big to fit in memory");
+    Frame frame{cells_.data(), written_.data(), width_, 0, 0, true, false};
+    std::string out;
+    renderer_render(renderer_, frame, strings_, out);
+    terminal_->feed(out);
+    EXPECT_EQ(terminal_->row(1), "Program too big to fit in memory");
+    EXPECT_EQ(terminal_->cursor_row(), 1);
+    EXPECT_EQ(terminal_->cursor_column(), 0);
+    EXPECT_TRUE(terminal_->cursor_visible());
 }
 
 TEST_F(RendererTest, OnlyChangesGoOutAndCursorMovesOnlyWhereNeeded) {
