@@ -408,6 +408,31 @@ TEST(DosPrograms, ColourGraphicsAdapterWithAndWithoutRetraceWait) {
     }
 }
 
+// The adapters the video BIOS reports in its other ways: an EGA answers
+// INT 10h AH=12h only, a VGA without SVGA AX=1A00h.
+TEST(DosPrograms, EgaAndPlainVgaAdapters) {
+    for (const char* machine : {"ega", "vgaonly"}) {
+        SCOPED_TRACE(machine);
+        DosBoxSession session(machine);
+        session.printer_script();
+        session.dump("B");
+        session.line("NODORLPR");
+        session.dump("N");
+        session.printer_script();
+        session.type_ahead("y\rn\r");
+        session.line("DORLPRNT");
+        session.dump("D");
+        play(session);
+        Snapshot before = session.snapshot("B");
+        EXPECT_EQ(session.snapshot("N").screen(), nodorlprint_screen());
+        Snapshot setter = session.snapshot("D");
+        EXPECT_EQ(setter.screen(), lines({kSetterBanner, "", "", kFirstPrompt + "y", "", kSecondPrompt + "n"}));
+        EXPECT_EQ(setter.printer_bytes(), kResetCompact);
+        expect_cursor(setter, 6, 0, kColourCursor);
+        expect_clean_end(before, setter);
+    }
+}
+
 TEST(DosPrograms, VgaPaletteIsSetToItsDefault) {
     DosBoxSession session;
     session.printer_script();
