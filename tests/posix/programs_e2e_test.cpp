@@ -258,6 +258,15 @@ TEST_F(Programs, SigtermAndSighupEndThroughTheNormalEnd) {
     }
 }
 
+TEST_F(Programs, AnArithmeticFaultIsReportedAsRunTimeError11) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.signal(SIGFPE);
+    expect_clean_end(s, 11);
+    EXPECT_EQ(s.screen().row(5), "Error 11  at pgm-ctr: 0");
+    EXPECT_EQ(printed(), kReset);
+}
+
 TEST_F(Programs, SuspendGivesTheTerminalBackAndResumeRedraws) {
     PtySession s(options(kDorlprint));
     ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
