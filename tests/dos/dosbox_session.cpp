@@ -270,7 +270,7 @@ bool DosBoxSession::play() {
         Child emulator = spawn(dosbox, environment, log);
         std::vector<std::string> xdotool_environment = {"DISPLAY=" + xvfb.display()};
         std::string xlog = (root / "xdotool.log").string();
-        auto xdotool_timeout = std::chrono::seconds(10);
+        auto xdotool_timeout = std::chrono::seconds(30);
         int found = run_to_end({"sh", "-c", "xdotool windowfocus --sync $(xdotool search --sync --class dosbox | head -n 1)"},
                                xdotool_environment, xlog, xdotool_timeout);
         fs::path marker = root / "c" / kReadyMarkerName;
