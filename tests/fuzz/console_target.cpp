@@ -161,11 +161,7 @@ Setup read_setup(FuzzInput& input) {
                                             DisplayClass::vga, DisplayClass::mcga};
     Setup setup;
     SimMachine& machine = setup.machine;
-    machine.mode = fuzz_text_mode(input.byte());
-    machine.page = static_cast<uint8_t>(input.byte() % 8);
-    setup.width = machine.mode <= 1 ? 40 : 80;
-    machine.cursor_row = static_cast<uint8_t>(input.byte() % kRows);
-    machine.cursor_column = static_cast<uint8_t>(input.byte() % setup.width);
+    setup.width = fuzz_screen_state(input, machine);
     uint8_t flags = input.byte();
     if (const char* value = snow_check[flags & 7]) machine.environment.push_back(std::string("CGASNOWCHK=") + value);
     machine.display = displays[((flags >> 3) & 7) % 5];

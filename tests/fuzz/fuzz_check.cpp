@@ -25,6 +25,15 @@ uint8_t fuzz_text_mode(uint8_t selector) {
     return modes[selector % sizeof modes];
 }
 
+int fuzz_screen_state(FuzzInput& input, SimMachine& machine) {
+    machine.mode = fuzz_text_mode(input.byte());
+    machine.page = static_cast<uint8_t>(input.byte() % 8);
+    int width = machine.mode <= 1 ? 40 : 80;
+    machine.cursor_row = static_cast<uint8_t>(input.byte() % 25);
+    machine.cursor_column = static_cast<uint8_t>(input.byte() % width);
+    return width;
+}
+
 PageBytes fuzz_displayed_page(uint8_t mode, uint8_t page) {
     size_t width = mode <= 1 ? 40 : 80;
     size_t page_bytes = width == 40 ? 2048 : 4096;

@@ -53,6 +53,10 @@ private:
 // The text modes the console knows, picked by one input byte.
 uint8_t fuzz_text_mode(uint8_t selector);
 
+// Reads the screen state at start from four input bytes: mode, displayed
+// page, cursor row and column. Returns the width of the mode.
+int fuzz_screen_state(FuzzInput& input, SimMachine& machine);
+
 // Where the displayed page's 25 rows lie in the simulated PC's text memory
 // (B000:0000 onwards), as byte offsets.
 struct PageBytes {

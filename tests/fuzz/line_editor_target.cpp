@@ -296,11 +296,7 @@ void body() {
 Setup read_setup(FuzzInput& input) {
     Setup setup;
     SimMachine& machine = setup.machine;
-    machine.mode = fuzz_text_mode(input.byte());
-    machine.page = static_cast<uint8_t>(input.byte() % 8);
-    setup.width = machine.mode <= 1 ? 40 : 80;
-    machine.cursor_row = static_cast<uint8_t>(input.byte() % kRows);
-    machine.cursor_column = static_cast<uint8_t>(input.byte() % setup.width);
+    setup.width = fuzz_screen_state(input, machine);
     uint8_t flags = input.byte();
     int n = input.word();
     switch ((flags >> 5) & 3) {
