@@ -68,4 +68,3 @@ void printer_send(ByteString item, ProgramPosition position) {
 }
 
 uint16_t printer_column() { return column; }
-void printer_channel_set_column(uint16_t new_column) { column = new_column; }

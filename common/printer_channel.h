@@ -25,6 +25,3 @@ bool printer_status_error(uint8_t status, RunTimeError* error);
 
 // Bytes sent since the last printer line end.
 uint16_t printer_column();
-
-// For tests: starts the channel at another column.
-void printer_channel_set_column(uint16_t column);

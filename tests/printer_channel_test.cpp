@@ -49,17 +49,23 @@ class PrinterSend : public testing::TestWithParam<SendCase> {};
 
 TEST_P(PrinterSend, LineFitTestAndWrap) {
     const SendCase& c = GetParam();
+    // One item of `start_column` bytes, accepted, brings the column there.
+    std::string lead(c.start_column, '.');
     SimMachine machine;
-    machine.printer_status = c.statuses;
+    machine.printer_status.assign(lead.size(), 0x90);
+    machine.printer_status.insert(machine.printer_status.end(), c.statuses.begin(), c.statuses.end());
     column_after = 0xFFFF;
     SimResult result = sim_run(machine, [&] {
-        printer_channel_set_column(c.start_column);
+        printer_send(ByteString{reinterpret_cast<const uint8_t*>(lead.data()), static_cast<uint16_t>(lead.size())},
+                     kAt);
         for (const std::string& item : c.items)
             printer_send(ByteString{reinterpret_cast<const uint8_t*>(item.data()), static_cast<uint16_t>(item.size())},
                          kAt);
         column_after = printer_column();
     });
-    EXPECT_EQ(hex(result.printer_offered), c.offered);
+    ASSERT_GE(result.printer_offered.size(), lead.size());
+    EXPECT_EQ(hex({result.printer_offered.begin() + static_cast<long>(lead.size()), result.printer_offered.end()}),
+              c.offered);
     EXPECT_EQ(result.exit_status, c.exit_status);
     if (c.exit_status == 0) {
         EXPECT_EQ(column_after, c.column);
