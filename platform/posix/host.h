@@ -67,7 +67,8 @@ void signals_restore();  // safe to call twice
 
 // Acts on what signal handlers have noted, outside any handler: SIGTERM and
 // SIGHUP end the run (the end handler with 128 + the signal, no return),
-// SIGTSTP suspends with the terminal given back, SIGCONT and SIGWINCH draw
+// a SIGFPE sent from outside is reported as run-time error 11 (the fault
+// handler, no return), SIGTSTP suspends with the terminal given back, SIGCONT and SIGWINCH draw
 // the screen again.
 void signals_service();
 

@@ -7,7 +7,8 @@
 //   SIGTERM, SIGHUP   the run ends through the normal end, status 128 + signal
 //   SIGTSTP           suspend with the terminal given back, redraw after
 //   SIGCONT, SIGWINCH draw the screen again (size read anew)
-//   SIGFPE            run-time error 11 (division) or 6 (overflow)
+//   SIGFPE            run-time error 11 (division) or 6 (overflow); one sent
+//                     by another process (kill -FPE) counts as a division
 //   SIGPIPE           ignored: a spooler that has gone shows as EPIPE
 #include "platform/posix/host.h"
 
@@ -30,6 +31,7 @@ std::atomic<bool> break_requested{false};
 std::atomic<int> end_signal{0};
 std::atomic<bool> suspend_requested{false};
 std::atomic<bool> redraw_requested{false};
+std::atomic<bool> fault_sent{false};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "flags set from signal handlers must be lock-free");
 
@@ -73,8 +75,16 @@ void on_redraw_signal(int) {
 }
 
 // A division fault is synchronous: returning would repeat the instruction,
-// so the handler reports it straight away and never returns.
+// so the handler reports it straight away and never returns. A SIGFPE that
+// another process sent (si_code SI_USER, SI_QUEUE, SI_TKILL, all <= 0) can
+// come in the middle of a screen update, so it is only noted here and
+// reported by signals_service(), like the other signals.
 void on_arithmetic_fault(int, siginfo_t* info, void*) {
+    if (info == nullptr || info->si_code <= 0) {
+        fault_sent.store(true);
+        wake();
+        return;
+    }
     bool overflow = info != nullptr && (info->si_code == FPE_INTOVF || info->si_code == FPE_FLTOVF);
     if (fault_handler != nullptr) fault_handler(overflow ? kErrorOverflow : kErrorDivision);
     _exit(kSignalExitBase + SIGFPE);
@@ -162,6 +172,7 @@ void signals_service() {
         ending = true;
         end_handler(static_cast<uint8_t>(kSignalExitBase + signal_number));
     }
+    if (fault_sent.exchange(false) && fault_handler != nullptr) fault_handler(kErrorDivision);
     if (suspend_requested.exchange(false)) suspend();
     if (redraw_requested.exchange(false)) video_redraw();
 }
