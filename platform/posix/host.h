@@ -77,7 +77,8 @@ bool signals_break_take();
 enum class WaitResult : uint8_t { ready, signalled, timed_out };
 
 // Blocks until `fd` is ready for `events`, a signal arrives or `timeout_ms`
-// passes (-1: no limit). Uses no processor while it waits.
+// passes (-1: no limit). Uses no processor while it waits. With `fd` -1
+// only a signal or the time ends the wait.
 WaitResult wait_for_fd(int fd, short events, int timeout_ms);
 
 int64_t monotonic_ms();

@@ -38,6 +38,9 @@ constexpr double kLongestTimeoutSeconds = 86400.0;
 constexpr const char* kDefaultDevices[] = {"/dev/usb/lp0", "/dev/lp0"};
 constexpr uint8_t kExitPrinterIoError = 57;
 constexpr char kCommandMark = '|';
+// How often a port is tried again when its driver cannot say when it will
+// take a byte.
+constexpr int kRetryIntervalMs = 10;
 
 struct Port {
     bool open = false;
@@ -212,6 +215,16 @@ std::string command_failure(int status) {
     return text;
 }
 
+// Waits until the port may take a byte, a signal comes or `left_ms` pass.
+// The parallel port's lp driver has no poll: the port always looks ready,
+// and a busy printer still refuses the byte. After such a refusal the wait
+// is a short sleep that a signal can cut, so a busy printer costs no spin.
+WaitResult wait_for_port(WaitResult last, int64_t left_ms) {
+    int left = static_cast<int>(left_ms);
+    if (last != WaitResult::ready) return wait_for_fd(port.fd, POLLOUT, left);
+    return wait_for_fd(-1, 0, left < kRetryIntervalMs ? left : kRetryIntervalMs);
+}
+
 }  // namespace
 
 // INT 17h AH=00h on this host: one write per byte, so a capture file holds
@@ -223,6 +236,7 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
     int error = 0;
     if (!port.open && !open_port(&error)) return printer_status_from_errno(error);
     int64_t deadline = monotonic_ms() + port.timeout_ms;
+    WaitResult last = WaitResult::timed_out;
     for (;;) {
         ssize_t n = write(port.fd, &byte, 1);
         if (n == 1) return kPrinterStatusAccepted;
@@ -237,7 +251,8 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
             note_unreachable("no byte accepted within " + seconds_text(port.timeout_ms) + " (LPT1_TIMEOUT)");
             return printer_status_from_errno(ETIMEDOUT);
         }
-        if (wait_for_fd(port.fd, POLLOUT, static_cast<int>(left)) == WaitResult::signalled) signals_service();
+        last = wait_for_port(last, left);
+        if (last == WaitResult::signalled) signals_service();
     }
 }
 
