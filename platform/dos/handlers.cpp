@@ -36,6 +36,13 @@ constexpr DosVersion kFirstDosWithFail = {3, 10};
 
 volatile uint8_t critical_error;
 
+// The start-up checks fail when DOS is older than 2 (which has no AH=35h)
+// or the memory block is too small (the handlers' stack and storage lie
+// beyond it). The program then only shows its message and ends, so nothing
+// is taken over. The start-up code leaves .bss as DOS left it on that path,
+// so `installed` can hold anything there and is not looked at.
+bool startup_checks_passed() { return low_byte(startup_dos_version) >= 2 && startup_memory_ok; }
+
 bool dos_knows_fail() {
     DosVersion dos = dos_get_version();
     return dos.major > kFirstDosWithFail.major ||
@@ -44,12 +51,8 @@ bool dos_knows_fail() {
 
 }  // namespace
 
-// The start-up checks fail when DOS is older than 2 (which has no AH=35h)
-// or the memory block is too small (the handlers' stack and storage lie
-// beyond it). The program then only shows its message and ends, so nothing
-// is taken over.
 void handlers_install(FaultHandler on_fault, EndHandler) {
-    if (installed || low_byte(startup_dos_version) < 2 || !startup_memory_ok) return;
+    if (!startup_checks_passed() || installed) return;
     fault_handler = on_fault;
     for (uint8_t i = 0; i < kHandlerCount; ++i) saved[i] = dos_get_vector(kHandlers[i].vector);
     keyboard_chain = saved[0];
@@ -59,7 +62,7 @@ void handlers_install(FaultHandler on_fault, EndHandler) {
 
 // Last taken, first given back.
 void handlers_restore() {
-    if (!installed) return;
+    if (!startup_checks_passed() || !installed) return;
     for (uint8_t i = kHandlerCount; i-- > 0;) dos_set_vector(kHandlers[i].vector, saved[i]);
     installed = false;
 }

@@ -303,11 +303,12 @@ TEST(DosPrograms, FailedStartUpChecksShowTheirMessageOverTheScreen) {
     session.line("DORLPRNT");
     session.dump("A1");
     session.line("ver set 5 0");
-    // The rest of conventional memory: enough for DUMP.COM (226h paragraphs)
-    // and short of what NODORLPR.COM needs (241h).
-    session.line("HOG 238");
     session.line("VIDEO 3 5 0");
     session.dump("B2");
+    // The rest of conventional memory: enough for DUMP.COM (226h paragraphs)
+    // and short of what NODORLPR.COM needs (241h). It is filled with FFh, so
+    // that the failed check cannot lean on memory it never cleared.
+    session.line("HOG 238 FF");
     session.line("NODORLPR");
     session.dump("A2");
     play(session);
