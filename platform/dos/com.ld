@@ -27,7 +27,13 @@ SECTIONS
         *(.bss .bss.* COMMON)
         __bss_end = .;
     }
+    /* The stacks come last. When the block DOS granted is too small, the
+       start-up code leaves the stack where DOS put it and the program only
+       shows its message; what it writes of .bss then lies close behind
+       the image, not behind the interrupt stack as well. */
     .stack (NOLOAD) : {
+        . = ALIGN(16);
+        *(.stack.isr)
         . = ALIGN(16);
         . += 2048;
         __stack_top = .;

@@ -110,7 +110,8 @@ critical_error_entry:
 isr_result:
         .byte 0
 
-        .section .bss.isr_stack, "aw", @nobits
+# The interrupt stack lies with the program's stack, past .bss (com.ld).
+        .section .stack.isr, "aw", @nobits
         .balign 16
         .space 512
 isr_stack_top:
