@@ -55,12 +55,13 @@ uint8_t scan_of(char c) {
     }
 }
 
-// Runs argv with the environment additions, returns the wait status, or -1
-// when it could not start. Killed (SIGKILL) after timeout_seconds.
+// A process started in a group of its own; pid -1 when the fork failed.
 struct Child {
     pid_t pid = -1;
 };
 
+// Starts argv with the environment additions, its output appended to
+// output_file.
 Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
             const std::string& output_file) {
     std::vector<char*> args;
@@ -68,7 +69,12 @@ Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     args.push_back(nullptr);
     Child child;
     child.pid = fork();
-    if (child.pid != 0) return child;
+    if (child.pid != 0) {
+        // Both sides set the group, so that a kill of the group right
+        // after the fork cannot miss the child.
+        if (child.pid > 0) setpgid(child.pid, child.pid);
+        return child;
+    }
     setpgid(0, 0);
     int out = open(output_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (out >= 0) {
@@ -83,8 +89,10 @@ Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 }
 
 // Waits up to `timeout` for the child; kills its process group after that.
-// Returns the exit code, or -1 when it had to be killed.
+// Returns the exit code, or -1 when it had to be killed or never started
+// (a pid of -1 would wait for any child and kill every process).
 int finish(Child child, std::chrono::milliseconds timeout) {
+    if (child.pid <= 0) return -1;
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         int status = 0;
@@ -100,11 +108,10 @@ int finish(Child child, std::chrono::milliseconds timeout) {
     }
 }
 
+// Runs argv to its end, under the timeout: its exit code, or -1.
 int run_to_end(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                const std::string& output_file, std::chrono::milliseconds timeout) {
-    Child child = spawn(argv, environment, output_file);
-    if (child.pid < 0) return -1;
-    return finish(child, timeout);
+    return finish(spawn(argv, environment, output_file), timeout);
 }
 
 std::string read_text(const fs::path& path) {
