@@ -214,12 +214,13 @@ TEST_F(Programs, QuitKeyAtTheFirstPromptEndsSilently) {
     ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
     s.type("y");
     ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
-    s.type("\x1c");
+    s.type("\x1cn\r");
     expect_clean_end(s, 0);
     EXPECT_EQ(s.screen().text(), kBanner + "\n\n\n" + kFirstPrompt + " y");
     EXPECT_EQ(s.screen().cursor_row(), 3);
     EXPECT_EQ(s.screen().cursor_column(), 32) << "no line end after a break";
     EXPECT_EQ(printed(), kReset);
+    EXPECT_EQ(hex(s.keys_left()), "") << "the keys typed after the break reach the shell";
 }
 
 TEST_F(Programs, QuitKeyAtTheSecondPromptSendsNothingMore) {
@@ -463,6 +464,7 @@ protected:
 TEST_F(BlockedPort, SigintWhileAByteWaitsFinishesTheItemThenEnds) {
     PtySession s(options(kNodorlprint, {"LPT1=" + fifo_}));
     ASSERT_TRUE(s.wait_holds_open(fifo_)) << "the first byte never reached the port";
+    s.type("typed ahead\r");
     s.pump_for(100);
     s.signal(SIGINT);
     s.pump_for(100);
@@ -472,6 +474,7 @@ TEST_F(BlockedPort, SigintWhileAByteWaitsFinishesTheItemThenEnds) {
     sent += drain();
     EXPECT_EQ(hex(sent), "1B") << "the waiting byte went; the next item did not";
     EXPECT_EQ(s.screen().text(), kResetBanner);
+    EXPECT_EQ(s.keys_left(), "") << "the keys typed ahead reach the shell";
 }
 
 TEST_F(BlockedPort, TimeOutAfterLpt1Timeout) {

@@ -32,6 +32,19 @@ int64_t now_ms() {
     _exit(126);
 }
 
+// Everything up to the end of a pipe whose writer has gone.
+std::string read_all(int fd) {
+    std::string got;
+    char bytes[256];
+    ssize_t n;
+    while ((n = read(fd, bytes, sizeof bytes)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        got.append(bytes, static_cast<size_t>(n));
+    }
+    return got;
+}
+
 bool write_all(int fd, const void* data, size_t length) {
     const char* bytes = static_cast<const char*>(data);
     while (length > 0) {
@@ -50,14 +63,34 @@ struct Report {
     struct termios modes;  // as found before the program started
 };
 
+// Like a shell once the program has ended: takes the terminal back and
+// reads what is still waiting there, leaving the modes as the program left
+// them, and reports it on `keys_left`.
+void report_keys_left(int keys_left) {
+    tcsetpgrp(0, getpgrp());
+    struct termios left {};
+    if (tcgetattr(0, &left) == 0) {
+        struct termios peek = left;
+        peek.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        peek.c_cc[VMIN] = 0;
+        peek.c_cc[VTIME] = 0;
+        tcsetattr(0, TCSANOW, &peek);
+        char bytes[256];
+        ssize_t n = read(0, bytes, sizeof bytes);
+        tcsetattr(0, TCSANOW, &left);
+        if (n > 0) write_all(keys_left, bytes, static_cast<size_t>(n));
+    }
+    close(keys_left);
+}
+
 // The session leader: like a shell, it puts the program in a foreground
 // process group of its own and waits for it; its exit status is the
 // program's (128 + the signal when a signal ended it).
-[[noreturn]] void run_session(const RunOptions& options, int report, int input_read) {
+[[noreturn]] void run_session(const RunOptions& options, int report, int input_read, int keys_left) {
     // Nothing of the test's own (the other end of a pipe, a pty used as a
     // port) may stay open in the session.
     for (int fd = 3; fd < 1024; ++fd) {
-        if (fd != report && fd != input_read) close(fd);
+        if (fd != report && fd != input_read && fd != keys_left) close(fd);
     }
     int ready[2];
     if (pipe(ready) != 0) die("pipe");
@@ -108,6 +141,7 @@ struct Report {
     while (waitpid(program, &status, 0) < 0) {
         if (errno != EINTR) _exit(126);
     }
+    report_keys_left(keys_left);
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
@@ -116,7 +150,8 @@ struct Report {
 PtySession::PtySession(const RunOptions& options) : screen_(options.rows, options.columns) {
     int report[2];
     int input[2] = {-1, -1};
-    if (pipe2(report, O_CLOEXEC) != 0) die("pipe");
+    int keys_left[2];
+    if (pipe2(report, O_CLOEXEC) != 0 || pipe2(keys_left, O_CLOEXEC) != 0) die("pipe");
     if (options.input == StandardInput::pipe && pipe2(input, O_CLOEXEC) != 0) die("pipe");
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(options.rows);
@@ -125,9 +160,11 @@ PtySession::PtySession(const RunOptions& options) : screen_(options.rows, option
     if (session_ < 0) die("forkpty");
     if (session_ == 0) {
         int input_read = input[0] >= 0 ? dup(input[0]) : -1;
-        run_session(options, report[1], input_read);
+        run_session(options, report[1], input_read, keys_left[1]);
     }
     close(report[1]);
+    close(keys_left[1]);
+    keys_left_pipe_ = keys_left[0];
     if (input[0] >= 0) close(input[0]);
     input_pipe_ = input[1];
     Report r{};
@@ -146,6 +183,7 @@ PtySession::~PtySession() {
         waitpid(session_, nullptr, 0);
     }
     if (input_pipe_ >= 0) close(input_pipe_);
+    if (keys_left_pipe_ >= 0) close(keys_left_pipe_);
     if (master_ >= 0) close(master_);
 }
 
@@ -198,6 +236,7 @@ int PtySession::wait_exit(int timeout_ms) {
         if (done == session_) {
             while (pump(0)) {
             }
+            keys_left_ = read_all(keys_left_pipe_);
             exited_ = true;
             exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             return exit_status_;

@@ -65,6 +65,9 @@ public:
     const VtermScreen& screen() const { return screen_; }
     VtermScreen& screen() { return screen_; }
     size_t bytes_received() const { return bytes_received_; }
+    // After wait_exit: the keys still waiting at the terminal when the
+    // program ended, which a shell would read next.
+    const std::string& keys_left() const { return keys_left_; }
     // The modes found before the program started, and now (from the
     // terminal's side).
     const struct termios& modes_before() const { return before_; }
@@ -79,6 +82,8 @@ private:
     pid_t session_ = -1;  // the session leader standing in for the shell
     pid_t program_ = -1;
     int input_pipe_ = -1;
+    int keys_left_pipe_ = -1;
+    std::string keys_left_;
     int exit_status_ = -1;
     bool exited_ = false;
     size_t bytes_received_ = 0;
