@@ -266,10 +266,14 @@ void collect_param(KeyDecoder& d, uint8_t byte) {
 
 void feed_ground(KeyDecoder& d, uint8_t byte);
 
+// What opened the sequence: ESC [ or ESC O.
+enum class Introducer : uint8_t { csi, ss3 };
+
 // Parameter bytes 30-3F, intermediates 20-2F, a final 40-7E. rxvt ends
 // modified keys in '$', an intermediate by the grammar, so '$' right after
 // digits counts as a final.
-void feed_sequence(KeyDecoder& d, uint8_t byte, bool ss3) {
+void feed_sequence(KeyDecoder& d, uint8_t byte, Introducer introducer) {
+    bool ss3 = introducer == Introducer::ss3;
     if (byte >= 0x30 && byte <= 0x3F) {
         collect_param(d, byte);
         return;
@@ -384,7 +388,7 @@ void key_decoder_feed(KeyDecoder& d, uint8_t byte) {
         if (byte == '[' && d.param_length == 0 && !d.broken) {
             d.state = DecoderState::csi_linux;
         } else {
-            feed_sequence(d, byte, false);
+            feed_sequence(d, byte, Introducer::csi);
         }
         break;
     case DecoderState::csi_linux:
@@ -397,7 +401,7 @@ void key_decoder_feed(KeyDecoder& d, uint8_t byte) {
             if (byte < 0x20 || byte >= 0x7F) feed_ground(d, byte);
         }
         break;
-    case DecoderState::ss3: feed_sequence(d, byte, true); break;
+    case DecoderState::ss3: feed_sequence(d, byte, Introducer::ss3); break;
     case DecoderState::utf8: feed_utf8(d, byte); break;
     }
 }
