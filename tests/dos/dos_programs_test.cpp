@@ -356,6 +356,30 @@ TEST(DosPrograms, FortyColumnModeWrapsAndErasesAcrossRows) {
     EXPECT_EQ(session.snapshot("N").screen(), nodorlprint_screen());
 }
 
+// Cells and the cursor go to the page shown at start, at the offset the
+// BIOS itself gives that page.
+TEST(DosPrograms, RunsOnTheDisplayedPage) {
+    DosBoxSession session;
+    session.printer_script();
+    session.line("VIDEO 3 2 0 0607 0 0 1");
+    session.dump("B");
+    session.type_ahead("y\rn\r");
+    session.line("DORLPRNT");
+    session.dump("D");
+    play(session);
+
+    Snapshot before = session.snapshot("B");
+    Snapshot after = session.snapshot("D");
+    ASSERT_EQ(before.dump.header.page, 1);
+    EXPECT_EQ(after.dump.header.page, 1);
+    EXPECT_EQ(after.dump.header.page_offset, 0x1000);
+    EXPECT_EQ(after.screen(), lines({kSetterBanner, "", "", kFirstPrompt + "y", "", kSecondPrompt + "n"}));
+    EXPECT_EQ(after.cells_not_in_attribute(7), 0);
+    expect_cursor(after, 6, 0, kColourCursor);
+    EXPECT_EQ(after.printer_bytes(), kResetCompact);
+    expect_clean_end(before, after);
+}
+
 TEST(DosPrograms, MonochromeModeSevenWritesToItsOwnTextMemory) {
     DosBoxSession session("hercules");
     session.printer_script();

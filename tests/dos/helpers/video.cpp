@@ -1,24 +1,32 @@
-// VIDEO.COM mode [row column [shape [palette_register value]]], hexadecimal:
-// the screen state a program run starts from. Sets the mode (INT 10h
-// AH=00h), puts the cursor (AH=02h) and gives it a shape (AH=01h), and can
-// change one palette register (AX=1000h) so that a run's default palette
-// shows. Then fills the screen with a pattern that a clear screen removes.
+// VIDEO.COM mode [row column [shape [palette_register value [page]]]],
+// hexadecimal: the screen state a program run starts from. Sets the mode
+// (INT 10h AH=00h), can show another display page (AH=05h), puts the cursor
+// on it (AH=02h) and gives it a shape (AH=01h), and can change one palette
+// register (AX=1000h) so that a run's default palette shows. Then fills the
+// displayed page with a pattern that a clear screen removes.
 #include "common/run_frame.h"
 #include "tests/dos/helpers/helper.h"
 
 void program_entry() {
-    uint16_t n[6] = {};
-    uint8_t count = command_numbers(n, 6);
+    uint16_t n[7] = {};
+    uint8_t count = command_numbers(n, 7);
     Registers mode{ax_of(0x00, low_byte(n[0])), 0, 0, 0};
     interrupt<0x10>(mode);
+    uint8_t page = low_byte(n[6]);
+    if (count >= 7) {
+        Registers show{ax_of(0x05, page), 0, 0, 0};
+        interrupt<0x10>(show);
+    }
     bool mono = low_byte(n[0]) == 7;
     uint16_t columns = low_byte(n[0]) <= 1 ? 40 : 80;
     uint16_t segment = mono ? 0xB000 : 0xB800;
+    uint16_t page_start = static_cast<uint16_t>(page * (columns == 40 ? 0x800 : 0x1000));
     for (uint16_t cell = 0; cell < 25 * columns; ++cell) {
-        far_store_word(segment, static_cast<uint16_t>(2 * cell), ax_of(0x1E, static_cast<uint8_t>('a' + cell % 26)));
+        far_store_word(segment, static_cast<uint16_t>(page_start + 2 * cell),
+                       ax_of(0x1E, static_cast<uint8_t>('a' + cell % 26)));
     }
     if (count >= 3) {
-        Registers cursor{ax_of(0x02, 0), 0, 0, ax_of(low_byte(n[1]), low_byte(n[2]))};
+        Registers cursor{ax_of(0x02, 0), ax_of(page, 0), 0, ax_of(low_byte(n[1]), low_byte(n[2]))};
         interrupt<0x10>(cursor);
     }
     if (count >= 4) {
