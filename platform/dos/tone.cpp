@@ -22,8 +22,10 @@ constexpr uint32_t kStandardDivisor = 0x10000;  // written as 0: 18.2 ticks a se
 constexpr uint16_t kSystemControl = 0x61;
 constexpr uint8_t kSpeakerOn = 0x03;  // gate of channel 2, speaker data
 
-// A tone lasts a few hundred ticks; this many wake-ups without its end
-// mean the timer no longer runs.
+// A tone lasts a few hundred ticks; this many wake-ups (ticks, keys) without
+// its end mean the ticks no longer reach the hook, say because a program
+// hooked INT 08h after this one and does not pass them on. A timer that
+// has stopped altogether would wake nothing, and is not guarded against.
 constexpr uint16_t kFinishWakeUpLimit = 0xFFFF;
 
 bool installed;
