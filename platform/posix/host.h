@@ -37,6 +37,10 @@ void terminal_enter_keyboard_mode();
 // The terminal's modes exactly as found. Safe to call twice.
 void terminal_restore_modes();
 
+// From the handler of a crash: the modes as found and the cursor shown,
+// with nothing but async-signal-safe calls.
+void terminal_restore_after_crash();
+
 // Writes all of `bytes` to the terminal in one write where it can. A
 // terminal that has gone away is given up silently.
 void terminal_write(const std::string& bytes);

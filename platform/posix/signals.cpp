@@ -10,6 +10,9 @@
 //   SIGFPE            run-time error 11 (division) or 6 (overflow); one sent
 //                     by another process (kill -FPE) counts as a division
 //   SIGPIPE           ignored: a spooler that has gone shows as EPIPE
+//   SIGSEGV, SIGBUS,  a crash: the terminal given back, then the signal goes
+//   SIGILL, SIGABRT   on to what was there before (the default, a core dump,
+//                     or a sanitizer's report)
 #include "platform/posix/host.h"
 
 #include <errno.h>
@@ -40,7 +43,8 @@ FaultHandler fault_handler = nullptr;
 EndHandler end_handler = nullptr;
 bool ending = false;
 
-constexpr int kHandledSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGFPE, SIGPIPE};
+constexpr int kHandledSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGTSTP, SIGCONT, SIGWINCH,
+                                   SIGFPE,  SIGPIPE, SIGSEGV, SIGBUS,  SIGILL,  SIGABRT};
 constexpr int kSignalCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
 struct sigaction saved_actions[kSignalCount];
 bool installed = false;
@@ -88,6 +92,33 @@ void on_arithmetic_fault(int, siginfo_t* info, void*) {
     bool overflow = info != nullptr && (info->si_code == FPE_INTOVF || info->si_code == FPE_FLTOVF);
     if (fault_handler != nullptr) fault_handler(overflow ? kErrorOverflow : kErrorDivision);
     _exit(kSignalExitBase + SIGFPE);
+}
+
+int handled_index(int signal_number) {
+    for (int i = 0; i < kSignalCount; ++i) {
+        if (kHandledSignals[i] == signal_number) return i;
+    }
+    return -1;
+}
+
+// 1. the terminal's modes as found and the cursor shown;
+// 2. the action that was there before our own put back;
+// 3. a signal another process sent (or abort's) raised again, to arrive
+//    once this handler returns; a real fault happens again by itself when
+//    the faulting instruction runs again.
+void on_crash(int signal_number, siginfo_t* info, void*) {
+    terminal_restore_after_crash();
+    int i = handled_index(signal_number);
+    if (i >= 0) sigaction(signal_number, &saved_actions[i], nullptr);
+    if (info == nullptr || info->si_code <= 0) raise(signal_number);
+}
+
+void set_info_handler(int signal_number, void (*handler)(int, siginfo_t*, void*), struct sigaction* saved) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    sigaction(signal_number, &action, saved);
 }
 
 void set_handler(int signal_number, void (*handler)(int), struct sigaction* saved) {
@@ -145,14 +176,10 @@ void signals_install(FaultHandler on_fault, EndHandler on_end) {
         case SIGTSTP: set_handler(signal_number, on_suspend_signal, &saved_actions[i]); break;
         case SIGCONT: case SIGWINCH: set_handler(signal_number, on_redraw_signal, &saved_actions[i]); break;
         case SIGPIPE: set_handler(signal_number, SIG_IGN, &saved_actions[i]); break;
-        case SIGFPE: {
-            struct sigaction action {};
-            action.sa_sigaction = on_arithmetic_fault;
-            sigemptyset(&action.sa_mask);
-            action.sa_flags = SA_SIGINFO;
-            sigaction(signal_number, &action, &saved_actions[i]);
+        case SIGFPE: set_info_handler(signal_number, on_arithmetic_fault, &saved_actions[i]); break;
+        case SIGSEGV: case SIGBUS: case SIGILL: case SIGABRT:
+            set_info_handler(signal_number, on_crash, &saved_actions[i]);
             break;
-        }
         default: break;
         }
     }

@@ -141,6 +141,17 @@ void terminal_restore_modes() {
     }
 }
 
+// Only async-signal-safe calls: this runs in the handler of a crash, in
+// the middle of whatever the program was doing.
+void terminal_restore_after_crash() {
+    if (terminal.keyboard_mode) tcsetattr(terminal.fd, TCSANOW, &terminal.found);
+    const std::string& show = terminal.strings.show_sequence;
+    if (terminal_present() && !show.empty()) {
+        ssize_t ignored = write(terminal.fd, show.data(), show.size());
+        (void)ignored;
+    }
+}
+
 void terminal_write(const std::string& bytes) {
     size_t done = 0;
     while (terminal_present() && done < bytes.size()) {

@@ -268,6 +268,21 @@ TEST_F(Programs, AnArithmeticFaultIsReportedAsRunTimeError11) {
     EXPECT_EQ(printed(), kReset);
 }
 
+TEST_F(Programs, ACrashStillGivesTheTerminalBack) {
+    for (int signal_number : {SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(signal_number);
+        PtySession s(options(kDorlprint));
+        ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+        s.type("y");
+        ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
+        s.signal(signal_number);
+        // The status is the signal's, or the sanitizer's after its report.
+        EXPECT_NE(s.wait_exit(), 0);
+        EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
+        EXPECT_TRUE(s.screen().cursor_visible()) << "cursor left hidden";
+    }
+}
+
 TEST_F(Programs, SuspendGivesTheTerminalBackAndResumeRedraws) {
     PtySession s(options(kDorlprint));
     ASSERT_TRUE(row_is(s, 4, kFirstPrompt));

@@ -122,6 +122,8 @@ void report_keys_left(int keys_left) {
         std::string program_path = options.program;
         char* argv[] = {program_path.data(), nullptr};
         signal(SIGPIPE, SIG_DFL);
+        struct rlimit no_core = {0, 0};  // a crash a test provokes leaves no core file
+        setrlimit(RLIMIT_CORE, &no_core);
         if (options.data_limit > 0) {
             struct rlimit limit = {static_cast<rlim_t>(options.data_limit), static_cast<rlim_t>(options.data_limit)};
             setrlimit(RLIMIT_DATA, &limit);
