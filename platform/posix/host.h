@@ -34,6 +34,9 @@ TerminalSize terminal_size();
 // bytes; only the quit key Ctrl-\ still raises a signal (the break key).
 void terminal_enter_keyboard_mode();
 
+// The keyboard mode set again, when it is on, after a stop.
+void terminal_renew_keyboard_mode();
+
 // The terminal's modes exactly as found. Safe to call twice.
 void terminal_restore_modes();
 
@@ -72,8 +75,9 @@ void signals_restore();  // safe to call twice
 // Acts on what signal handlers have noted, outside any handler: SIGTERM and
 // SIGHUP end the run (the end handler with 128 + the signal, no return),
 // a SIGFPE sent from outside is reported as run-time error 11 (the fault
-// handler, no return), SIGTSTP suspends with the terminal given back, SIGCONT and SIGWINCH draw
-// the screen again.
+// handler, no return), SIGTSTP suspends with the terminal given back,
+// SIGCONT sets the keyboard mode again, and SIGCONT and SIGWINCH draw the
+// screen again.
 void signals_service();
 
 bool signals_break_take();

@@ -6,7 +6,9 @@
 //                     a BREAK on a serial line)
 //   SIGTERM, SIGHUP   the run ends through the normal end, status 128 + signal
 //   SIGTSTP           suspend with the terminal given back, redraw after
-//   SIGCONT, SIGWINCH draw the screen again (size read anew)
+//   SIGCONT           the keyboard mode set again (a shell may have put its
+//                     own modes on the terminal during a stop), then as
+//   SIGWINCH          draw the screen again (size read anew)
 //   SIGFPE            run-time error 11 (division) or 6 (overflow); one sent
 //                     by another process (kill -FPE) counts as a division
 //   SIGPIPE           ignored: a spooler that has gone shows as EPIPE
@@ -34,6 +36,7 @@ std::atomic<bool> break_requested{false};
 std::atomic<int> end_signal{0};
 std::atomic<bool> suspend_requested{false};
 std::atomic<bool> redraw_requested{false};
+std::atomic<bool> resumed{false};
 std::atomic<bool> fault_sent{false};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "flags set from signal handlers must be lock-free");
@@ -76,6 +79,11 @@ void on_suspend_signal(int) {
 void on_redraw_signal(int) {
     redraw_requested.store(true);
     wake();
+}
+
+void on_resume_signal(int) {
+    resumed.store(true);
+    on_redraw_signal(SIGCONT);
 }
 
 // A division fault is synchronous: returning would repeat the instruction,
@@ -174,7 +182,8 @@ void signals_install(FaultHandler on_fault, EndHandler on_end) {
         case SIGINT: case SIGQUIT: set_handler(signal_number, on_break_signal, &saved_actions[i]); break;
         case SIGTERM: case SIGHUP: set_handler(signal_number, on_end_signal, &saved_actions[i]); break;
         case SIGTSTP: set_handler(signal_number, on_suspend_signal, &saved_actions[i]); break;
-        case SIGCONT: case SIGWINCH: set_handler(signal_number, on_redraw_signal, &saved_actions[i]); break;
+        case SIGCONT: set_handler(signal_number, on_resume_signal, &saved_actions[i]); break;
+        case SIGWINCH: set_handler(signal_number, on_redraw_signal, &saved_actions[i]); break;
         case SIGPIPE: set_handler(signal_number, SIG_IGN, &saved_actions[i]); break;
         case SIGFPE: set_info_handler(signal_number, on_arithmetic_fault, &saved_actions[i]); break;
         case SIGSEGV: case SIGBUS: case SIGILL: case SIGABRT:
@@ -201,6 +210,7 @@ void signals_service() {
     }
     if (fault_sent.exchange(false) && fault_handler != nullptr) fault_handler(kErrorDivision);
     if (suspend_requested.exchange(false)) suspend();
+    if (resumed.exchange(false)) terminal_renew_keyboard_mode();
     if (redraw_requested.exchange(false)) video_redraw();
 }
 

@@ -106,13 +106,14 @@ TerminalSize terminal_size() {
     return TerminalSize{kDefaultRows, kDefaultColumns};
 }
 
+namespace {
+
 // Raw input, but ISIG stays on for the quit key alone, so that Ctrl-\ raises
 // SIGQUIT at any moment, also while a printer write blocks. NOFLSH keeps
 // the screen output queued when it does; the break test reads away the
 // keys typed ahead itself. BRKINT turns a BREAK on a serial line into
 // SIGINT. Output processing stays as found.
-void terminal_enter_keyboard_mode() {
-    if (terminal.key_source != KeySource::terminal || !terminal.modes_saved || terminal.keyboard_mode) return;
+struct termios keyboard_modes() {
     struct termios keyboard = terminal.found;
     keyboard.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | INPCK | PARMRK | IGNBRK);
     keyboard.c_iflag |= BRKINT;
@@ -126,19 +127,34 @@ void terminal_enter_keyboard_mode() {
     keyboard.c_cc[VQUIT] = kQuitKey;
     keyboard.c_cc[VMIN] = 1;
     keyboard.c_cc[VTIME] = 0;
-    // TCSADRAIN, not TCSAFLUSH: keys typed before the program started stay.
-    while (tcsetattr(terminal.fd, TCSADRAIN, &keyboard) != 0) {
-        if (errno != EINTR) return;
+    return keyboard;
+}
+
+// TCSADRAIN, not TCSAFLUSH: keys typed before the program started stay.
+bool set_modes(const struct termios& modes) {
+    while (tcsetattr(terminal.fd, TCSADRAIN, &modes) != 0) {
+        if (errno != EINTR) return false;
     }
-    terminal.keyboard_mode = true;
+    return true;
+}
+
+}  // namespace
+
+void terminal_enter_keyboard_mode() {
+    if (terminal.key_source != KeySource::terminal || !terminal.modes_saved || terminal.keyboard_mode) return;
+    terminal.keyboard_mode = set_modes(keyboard_modes());
+}
+
+// A shell may have put its own modes on the terminal while the program was
+// stopped (kill -STOP, then fg).
+void terminal_renew_keyboard_mode() {
+    if (terminal.keyboard_mode) set_modes(keyboard_modes());
 }
 
 void terminal_restore_modes() {
     if (!terminal.keyboard_mode) return;
     terminal.keyboard_mode = false;
-    while (tcsetattr(terminal.fd, TCSADRAIN, &terminal.found) != 0) {
-        if (errno != EINTR) return;
-    }
+    set_modes(terminal.found);
 }
 
 // Only async-signal-safe calls: this runs in the handler of a crash, in

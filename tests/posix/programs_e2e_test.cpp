@@ -302,6 +302,22 @@ TEST_F(Programs, SuspendGivesTheTerminalBackAndResumeRedraws) {
     EXPECT_EQ(printed(), kResetCompact);
 }
 
+TEST_F(Programs, AfterAStopTheKeyboardModeIsSetAgain) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    s.signal(SIGSTOP);
+    ASSERT_TRUE(s.wait_stopped());
+    s.set_modes(s.modes_before());  // the shell's own modes, line editing and echo
+    s.signal(SIGCONT);
+    ASSERT_TRUE(s.wait_until([&] { return (s.modes_now().c_lflag & ICANON) == 0; })) << "line editing still on";
+    s.type("y\r");
+    ASSERT_TRUE(row_is(s, 6, kSecondPrompt)) << s.screen().text();
+    EXPECT_EQ(s.screen().row(4), kFirstPrompt + " y");
+    s.type("\x1c");
+    expect_clean_end(s, 0);
+    EXPECT_EQ(printed(), kReset);
+}
+
 TEST_F(Programs, AResizeRedrawsFromTheCellModel) {
     PtySession s(options(kDorlprint));
     ASSERT_TRUE(row_is(s, 4, kFirstPrompt));

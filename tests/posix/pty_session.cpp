@@ -297,6 +297,8 @@ struct termios PtySession::modes_now() const {
     return now;
 }
 
+void PtySession::set_modes(const struct termios& modes) { tcsetattr(master_, TCSANOW, &modes); }
+
 bool PtySession::modes_unchanged() const {
     struct termios now = modes_now();
     return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag && now.c_cflag == before_.c_cflag &&

@@ -72,6 +72,8 @@ public:
     // terminal's side).
     const struct termios& modes_before() const { return before_; }
     struct termios modes_now() const;
+    // Puts modes on the terminal, as a shell does while a job is stopped.
+    void set_modes(const struct termios& modes);
     bool modes_unchanged() const;
 
 private:
