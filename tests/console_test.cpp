@@ -10,10 +10,6 @@
 
 namespace {
 
-ByteString bytes_of(const std::string& s) {
-    return ByteString{reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint16_t>(s.size())};
-}
-
 // Each case runs its operations after console start and checks the rows it
 // names and the output position the operations leave.
 struct ScreenCase {

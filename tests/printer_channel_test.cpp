@@ -56,11 +56,8 @@ TEST_P(PrinterSend, LineFitTestAndWrap) {
     machine.printer_status.insert(machine.printer_status.end(), c.statuses.begin(), c.statuses.end());
     column_after = 0xFFFF;
     SimResult result = sim_run(machine, [&] {
-        printer_send(ByteString{reinterpret_cast<const uint8_t*>(lead.data()), static_cast<uint16_t>(lead.size())},
-                     kAt);
-        for (const std::string& item : c.items)
-            printer_send(ByteString{reinterpret_cast<const uint8_t*>(item.data()), static_cast<uint16_t>(item.size())},
-                         kAt);
+        printer_send(bytes_of(lead), kAt);
+        for (const std::string& item : c.items) printer_send(bytes_of(item), kAt);
         column_after = printer_column();
     });
     ASSERT_GE(result.printer_offered.size(), lead.size());

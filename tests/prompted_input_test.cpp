@@ -10,8 +10,6 @@ namespace {
 
 constexpr ProgramPosition kAt{46};
 
-std::string as_string(ByteString s) { return std::string(reinterpret_cast<const char*>(s.bytes), s.length); }
-
 // One prompted input answered with `typed`, then take answer item and the
 // yes-answer test, as the setter program does it.
 struct Answered {
@@ -30,8 +28,7 @@ Answered answer(const std::vector<SimKey>& typed, const std::string& prompt = "Q
     prompt_text = prompt;
     answered.result = sim_run(machine, [] {
         console_clear_screen();
-        prompted_input(ByteString{reinterpret_cast<const uint8_t*>(prompt_text.data()),
-                                  static_cast<uint16_t>(prompt_text.size())});
+        prompted_input(bytes_of(prompt_text));
         answered.line = as_string(typed_line());
         ByteString item = take_answer_item(kAt);
         answered.item = as_string(item);
@@ -148,7 +145,7 @@ TEST(PromptedInput, PromptIsWrittenWithoutFitTestAndWraps) {
     machine.keys = keys("y\r");
     SimResult result = sim_run(machine, [] {
         console_clear_screen();
-        console_write_bytes(ByteString{reinterpret_cast<const uint8_t*>(before.data()), 70});
+        console_write_bytes(bytes_of(before));
         prompted_input(text("Do you really"));
     });
     EXPECT_EQ(result.row_text(1), before + "Do you rea");
@@ -217,9 +214,7 @@ TEST(StringCompare, BytesUnsignedThenLength) {
         {"ab", "b", Ordering::less},     {std::string("a\0", 2), "a", Ordering::greater},
     };
     for (const CompareCase& c : cases) {
-        ByteString a{reinterpret_cast<const uint8_t*>(c.a.data()), static_cast<uint16_t>(c.a.size())};
-        ByteString b{reinterpret_cast<const uint8_t*>(c.b.data()), static_cast<uint16_t>(c.b.size())};
-        EXPECT_EQ(string_compare(a, b), c.expected) << c.a << " vs " << c.b;
+        EXPECT_EQ(string_compare(bytes_of(c.a), bytes_of(c.b)), c.expected) << c.a << " vs " << c.b;
     }
 }
 

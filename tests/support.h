@@ -1,10 +1,21 @@
 // Small helpers shared by the core tests.
 #pragma once
 
+#include "common/byte_string.h"
 #include "platform/sim/sim.h"
 
 #include <string>
 #include <vector>
+
+// A view of `s` as a byte string; it lives as long as `s` does.
+inline ByteString bytes_of(const std::string& s) {
+    return ByteString{reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint16_t>(s.size())};
+}
+
+// A copy of the bytes of `bytes`.
+inline std::string as_string(ByteString bytes) {
+    return bytes.length == 0 ? std::string() : std::string(reinterpret_cast<const char*>(bytes.bytes), bytes.length);
+}
 
 // "1B 40" for {0x1B, 0x40}.
 std::string hex(const std::vector<uint8_t>& bytes);

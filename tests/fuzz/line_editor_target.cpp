@@ -23,6 +23,7 @@
 #include "common/run_frame.h"
 #include "platform/sim/sim.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -260,21 +261,13 @@ const Setup* running_setup;
 const Expected* running_expected;
 Observed observed;
 
-std::string as_string(ByteString bytes) {
-    return bytes.length == 0 ? std::string() : std::string(reinterpret_cast<const char*>(bytes.bytes), bytes.length);
-}
-
-ByteString as_bytes(const std::string& s) {
-    return ByteString{reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint16_t>(s.size())};
-}
-
 // The main flow under test. Nothing here owns memory on the stack: the run's
 // end jumps out of it.
 void body() {
     begin_step();
     for (int q = 0; q < running_setup->questions; ++q) {
         const Question& question = running_setup->question[q];
-        prompted_input(as_bytes(question.prompt), question.question_mark, question.line_end);
+        prompted_input(bytes_of(question.prompt), question.question_mark, question.line_end);
         observed.lines[q] = as_string(typed_line());
         observed.after_input[q] = console_output_position();
         observed.questions_done = q + 1;
