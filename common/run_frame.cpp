@@ -43,8 +43,6 @@ void write_number_field(int32_t number) {
     raise_run_time_error(static_cast<RunTimeError>(error_number), ProgramPosition{0});
 }
 
-[[noreturn]] void on_end(uint8_t exit_status) { normal_end(exit_status); }
-
 void discard_typed_ahead() {
     while (keyboard_key_waiting()) keyboard_read_key();
 }
@@ -61,7 +59,7 @@ void program_start(MainFlow main_flow) {
     // A fresh process has these already; a simulated PC runs many programs.
     console_reset();
     string_storage_reset();
-    handlers_install(on_fault, on_end);
+    handlers_install(on_fault, normal_end);
 
     if (dos_get_version().major < kMinimumDosMajor) startup_check_failed(text("Requires DOS #2.XX/3.XX"));
     if (!dos_memory_sufficient()) startup_check_failed(text("Program too big to fit in memory"));
