@@ -19,15 +19,6 @@ constexpr uint8_t kDown = 0x1F;
 
 constexpr uint8_t kTabStop = 8;
 
-// The BEL tone: about 800 Hz for about a quarter of a second.
-constexpr uint16_t kBellPitchDivisor = 1492;
-constexpr uint16_t kBellTimerDivisor = 2048;
-constexpr uint16_t kBellTicks = 144;
-
-constexpr uint8_t kMonoTextMode = 7;
-constexpr uint16_t kPageBytes40 = 2048;
-constexpr uint16_t kPageBytes80 = 4096;
-
 // Cursor shapes some BIOSes report that draw badly: the colour default in
 // mode 7, and a shape with its lines swapped.
 constexpr uint16_t kColourCursorShape = 0x0607;
@@ -50,7 +41,7 @@ struct Console {
 
 // The state start-up check messages are written in.
 constexpr Console kInitialConsole = {
-    3, 80, 0, kColourTextSegment, 0, 1, 1, kColourCursorShape, CursorVisibility::hidden, false, DisplayClass::cga,
+    kModeText80Colour, 80, 0, kColourTextSegment, 0, 1, 1, kColourCursorShape, CursorVisibility::hidden, false, DisplayClass::cga,
 };
 
 Console console = kInitialConsole;
@@ -153,7 +144,7 @@ void place_display_cursor() {
 uint16_t corrected_shape(uint16_t found, uint8_t mode) {
     uint16_t hidden = found & kCursorHiddenBit;
     uint16_t lines = found & static_cast<uint16_t>(~kCursorHiddenBit);
-    if (mode == kMonoTextMode && lines == kColourCursorShape) return kMonoCursorShape | hidden;
+    if (mode == kModeText80Mono && lines == kColourCursorShape) return kMonoCursorShape | hidden;
     if (lines == kSwappedCursorShape) return kColourCursorShape | hidden;
     return found;
 }
@@ -163,14 +154,14 @@ uint16_t corrected_shape(uint16_t found, uint8_t mode) {
 // plain CGA.
 bool retrace_wait_wanted() {
     char value[2];
-    if (environment_lookup("CGASNOWCHK", value, sizeof value)) {
+    if (dos_environment_lookup("CGASNOWCHK", value, sizeof value)) {
         switch (value[0]) {
         case 'T': case 't': case 'Y': case 'y': return true;
         case 'F': case 'f': return false;
         default: break;
         }
     }
-    return console.mode < kMonoTextMode && console.display == DisplayClass::cga;
+    return console.mode < kModeText80Mono && console.display == DisplayClass::cga;
 }
 
 uint8_t clamp(uint8_t value, uint8_t high) { return value > high ? high : value; }
@@ -189,9 +180,9 @@ void console_start() {
     VideoMode found = video_get_mode();
     console.mode = found.mode;
     console.page = found.page;
-    console.width = found.mode <= 1 ? 40 : 80;
-    console.segment = found.mode == kMonoTextMode ? kMonoTextSegment : kColourTextSegment;
-    console.page_offset = static_cast<uint16_t>(found.page * (console.width == 40 ? kPageBytes40 : kPageBytes80));
+    console.width = video_mode_columns(found.mode);
+    console.segment = video_mode_segment(found.mode);
+    console.page_offset = static_cast<uint16_t>(found.page * video_mode_page_bytes(found.mode));
     console.display = video_display_class();
 
     CursorState cursor = video_get_cursor(console.page);
@@ -202,7 +193,7 @@ void console_start() {
     video_set_cursor_shape(hidden_shape());
     console.cursor = CursorVisibility::hidden;
 
-    console.retrace_wait = retrace_wait_wanted() && (console.mode == 2 || console.mode == 3);
+    console.retrace_wait = retrace_wait_wanted() && video_mode_is_colour_80(console.mode);
     video_sync();
 }
 

@@ -15,6 +15,11 @@ constexpr uint8_t kScreenRows = 25;
 constexpr uint8_t kScrollRows = 24;
 constexpr uint8_t kNormalAttribute = 0x07;  // light grey on black
 
+// The tone of a BEL byte: about 800 Hz for about a quarter of a second.
+constexpr uint16_t kBellPitchDivisor = 1492;
+constexpr uint16_t kBellTimerDivisor = 2048;
+constexpr uint16_t kBellTicks = 144;
+
 // Puts the console back into the state it has before console start: row 1,
 // column 1 of page 0 of the colour text memory, 80 columns, no retrace wait.
 // Start-up check messages are written in that state.

@@ -26,6 +26,12 @@ bool printer_line_end(RunTimeError* error) {
 
 void printer_channel_start() { column = 0; }
 
+uint8_t printer_channel_finish(uint8_t exit_status) {
+    RunTimeError error = RunTimeError::printer_io_error;
+    bool failed = printer_status_error(printer_finish(kPrinterPort1), &error);
+    return failed && exit_status == kExitNormal ? static_cast<uint8_t>(error) : exit_status;
+}
+
 // Out of paper outranks an I/O error, which outranks a time-out; every other
 // bit (selected, acknowledge, not busy) is ignored.
 bool printer_status_error(uint8_t status, RunTimeError* error) {

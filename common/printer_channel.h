@@ -12,6 +12,11 @@ constexpr uint16_t kPrinterWidth = 80;
 // Column 0, width 80.
 void printer_channel_start();
 
+// At the end: gives printer port 1 back. Returns `exit_status`, or, when the
+// run was to end normally and the port then reports a fault, that fault's
+// run-time error number.
+uint8_t printer_channel_finish(uint8_t exit_status);
+
 // A one-byte string holding `code`; run-time error 5 outside 0 to 255.
 ByteString char_from_code(int16_t code, ProgramPosition position);
 

@@ -35,12 +35,27 @@ void write_number_field(int32_t number) {
 
 [[noreturn]] void startup_check_failed(ByteString message) {
     console_write_bytes(message);
-    handlers_restore();
+    dos_handlers_restore();
     dos_exit(kExitStartupCheckFailed);
 }
 
-[[noreturn]] void on_fault(uint8_t error_number) {
-    raise_run_time_error(static_cast<RunTimeError>(error_number), ProgramPosition{0});
+// The run-time error each fault stands for. A critical error counts from
+// 150 up by its DOS code; a code past the last known one is a general
+// failure of the device.
+RunTimeError error_for_fault(Fault fault, uint8_t dos_error_code) {
+    constexpr uint8_t kLastCode = static_cast<uint8_t>(RunTimeError::critical_error_last) -
+                                  static_cast<uint8_t>(RunTimeError::critical_error_first);
+    switch (fault) {
+    case Fault::division: return RunTimeError::division_by_zero;
+    case Fault::overflow: return RunTimeError::overflow;
+    case Fault::critical_error: break;
+    }
+    uint8_t code = dos_error_code > kLastCode ? kLastCode : dos_error_code;
+    return static_cast<RunTimeError>(static_cast<uint8_t>(RunTimeError::critical_error_first) + code);
+}
+
+[[noreturn]] void on_fault(Fault fault, uint8_t dos_error_code) {
+    raise_run_time_error(error_for_fault(fault, dos_error_code), ProgramPosition{0});
 }
 
 void discard_typed_ahead() {
@@ -59,7 +74,7 @@ void program_start(MainFlow main_flow) {
     // A fresh process has these already; a simulated PC runs many programs.
     console_reset();
     string_storage_reset();
-    handlers_install(on_fault, normal_end);
+    dos_handlers_install(on_fault, normal_end);
 
     if (dos_get_version().major < kMinimumDosMajor) startup_check_failed(text("Requires DOS #2.XX/3.XX"));
     if (!dos_memory_sufficient()) startup_check_failed(text("Program too big to fit in memory"));
@@ -102,13 +117,15 @@ void raise_run_time_error(RunTimeError error, ProgramPosition position) {
 //  3. cursor at the output position with its shape from the start; the
 //     noted mode again if it has changed; the default palette on EGA and VGA;
 //  4. give back the handlers;
-//  5. end the process. Nothing goes to the screen or the printer here.
+//  5. give back the printer port: a port that fails only now (a spooler
+//     command) turns a normal end into its printer error;
+//  6. end the process. Nothing goes to the screen or the printer here.
 void normal_end(uint8_t exit_status) {
     tone_finish();
     console_finish();
     if (video_get_mode().mode != console_start_mode()) video_set_mode(console_start_mode());
     if (palette_owned_by_program(console_display_class())) video_set_default_palette();
     tone_remove();
-    handlers_restore();
-    dos_exit(exit_status);
+    dos_handlers_restore();
+    dos_exit(printer_channel_finish(exit_status));
 }

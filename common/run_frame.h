@@ -13,6 +13,8 @@ enum class RunTimeError : uint8_t {
     printer_time_out = 24,
     printer_out_of_paper = 27,
     printer_io_error = 57,
+    critical_error_first = 150,  // 150 + the DOS critical-error code
+    critical_error_last = 162,   // a general failure, and every code past it
 };
 
 // Names the step of a main flow whose service call failed; shown in the

@@ -26,5 +26,7 @@ void keyboard_idle();
 
 // Tests and clears the break request in one step. The keyboard hook (or
 // whatever stands for it on the platform) sets it at any moment; nothing else
-// clears it.
+// clears it. It is also the point where a platform raises a fault noted
+// while it could not be raised: on DOS, a critical error that DOS reported
+// since the last test goes to the fault handler here and does not return.
 bool break_request_take();

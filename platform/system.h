@@ -19,11 +19,19 @@ bool dos_memory_sufficient();
 // Copies the value of the environment entry named exactly `name` into
 // `value` (NUL-terminated, cut to fit `capacity`). False when there is no
 // such entry; an entry with an empty value gives true and "".
-bool environment_lookup(const char* name, char* value, uint16_t capacity);
+bool dos_environment_lookup(const char* name, char* value, uint16_t capacity);
 
-// Called by a processor fault or critical-error handler with the run-time
-// error number it stands for. Never returns.
-using FaultHandler = void (*)(uint8_t error_number);
+// What a processor fault or critical-error handler has seen.
+enum class Fault : uint8_t {
+    division,        // INT 00h: a division by zero, or a quotient too large
+    overflow,        // INT 04h: INTO with the overflow flag set
+    critical_error,  // INT 24h: DOS could not finish a call on a device
+};
+
+// Called by a processor fault or critical-error handler with what it saw;
+// `dos_error_code` is the critical error's code (DI), 0 for the others.
+// Never returns.
+using FaultHandler = void (*)(Fault fault, uint8_t dos_error_code);
 
 // Called, outside any signal or interrupt handler, when the platform must end
 // the run from outside (a POSIX host told to terminate): makes the normal end
@@ -33,10 +41,10 @@ using EndHandler = void (*)(uint8_t exit_status);
 // Takes over the keyboard hook for Ctrl-Break, the BIOS and DOS break
 // handling (INT 1Bh, INT 23h), the critical-error handler (INT 24h) and the
 // division (INT 00h) and overflow (INT 04h) handlers.
-void handlers_install(FaultHandler on_fault, EndHandler on_end);
+void dos_handlers_install(FaultHandler on_fault, EndHandler on_end);
 
-// Gives back everything handlers_install took. Safe to call twice.
-void handlers_restore();
+// Gives back everything dos_handlers_install took. Safe to call twice.
+void dos_handlers_restore();
 
 // INT 21h AH=4Ch: ends the process with the given exit status.
 [[noreturn]] void dos_exit(uint8_t status);

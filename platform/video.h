@@ -8,9 +8,35 @@
 
 #include <stdint.h>
 
+// The text modes of the video BIOS the programs meet. Modes 0 and 2 are the
+// same as 1 and 3 with the colour burst off.
+enum VideoModeNumber : uint8_t {
+    kModeText40Grey = 0,
+    kModeText40Colour = 1,
+    kModeText80Grey = 2,
+    kModeText80Colour = 3,
+    kModeText80Mono = 7,  // the monochrome adapter's only text mode
+};
+
 constexpr uint16_t kColourTextSegment = 0xB800;  // modes 0 to 3
 constexpr uint16_t kMonoTextSegment = 0xB000;    // mode 7
 constexpr uint16_t kCursorHiddenBit = 0x2000;    // bit 5 of the start line
+
+// Columns of a text mode: 40 in modes 0 and 1, 80 otherwise.
+constexpr uint8_t video_mode_columns(uint8_t mode) { return mode <= kModeText40Colour ? 40 : 80; }
+
+// Bytes of one display page: the BIOS rounds 25 rows of cells up to 2 KiB
+// in 40 columns and to 4 KiB in 80.
+constexpr uint16_t video_mode_page_bytes(uint8_t mode) { return video_mode_columns(mode) == 40 ? 2048 : 4096; }
+
+// The segment of a mode's text memory.
+constexpr uint16_t video_mode_segment(uint8_t mode) {
+    return mode == kModeText80Mono ? kMonoTextSegment : kColourTextSegment;
+}
+
+// True for the 80-column colour adapter modes, the only ones where a plain
+// CGA shows snow when text memory is written outside the retrace.
+constexpr bool video_mode_is_colour_80(uint8_t mode) { return mode == kModeText80Grey || mode == kModeText80Colour; }
 
 // What the video BIOS can tell about the display adapter.
 enum class DisplayClass : uint8_t { mda, cga, ega, vga, mcga };

@@ -110,16 +110,28 @@ TEST(ErrorReport, FollowsALineEndEvenAtTheStartOfALine) {
     EXPECT_EQ(result.cursor_column, 24);
 }
 
-TEST(ErrorReport, ProcessorFaultsBecomeRunTimeErrors) {
-    for (uint8_t error : {uint8_t{11}, uint8_t{6}}) {
-        static uint8_t raised;
-        raised = error;
+TEST(ErrorReport, FaultsBecomeRunTimeErrors) {
+    struct FaultCase {
+        Fault fault;
+        uint8_t dos_error_code;
+        int error;
+    };
+    const FaultCase cases[] = {
+        {Fault::division, 0, 11},
+        {Fault::overflow, 0, 6},
+        {Fault::critical_error, 0, 150},   // write-protected disk
+        {Fault::critical_error, 12, 162},  // general failure
+        {Fault::critical_error, 40, 162},  // a code past the known ones
+    };
+    for (const FaultCase& c : cases) {
+        static FaultCase raised;
+        raised = c;
         SimResult result = sim_run(SimMachine{}, [] {
             console_clear_screen();
-            sim_fault(raised);
+            sim_fault(raised.fault, raised.dos_error_code);
         });
-        EXPECT_EQ(result.screen_text(), "\nError " + std::to_string(error) + "  at pgm-ctr: 0");
-        EXPECT_EQ(result.exit_status, error);
+        EXPECT_EQ(result.screen_text(), "\nError " + std::to_string(c.error) + "  at pgm-ctr: 0");
+        EXPECT_EQ(result.exit_status, c.error);
     }
 }
 

@@ -26,15 +26,18 @@ FarPointer saved[kHandlerCount];
 bool installed;
 FaultHandler fault_handler;
 
-// The critical-error codes 0 to 12 of DOS become the run-time errors 150 to
-// 162; a code past them counts as 162, a general failure of the device.
-constexpr uint8_t kFirstCriticalRunTimeError = 150;
-constexpr uint8_t kLastCriticalErrorCode = 12;
 constexpr uint8_t kAnswerIgnore = 0;
 constexpr uint8_t kAnswerFail = 3;
 constexpr DosVersion kFirstDosWithFail = {3, 10};
 
-volatile uint8_t critical_error;
+// The vectors are ours only while a fault handler is set, so this status is
+// never seen; it keeps a fault without one from ending as a success.
+constexpr uint8_t kExitUnhandledFault = 255;
+
+// The first critical error since the last check point: its DOS code, and
+// whether there is one.
+volatile uint8_t critical_error_code;
+volatile uint8_t critical_error_pending;
 
 // The start-up checks fail when DOS is older than 2 (which has no AH=35h)
 // or the memory block is too small (the handlers' stack and storage lie
@@ -51,7 +54,7 @@ bool dos_knows_fail() {
 
 }  // namespace
 
-void handlers_install(FaultHandler on_fault, EndHandler) {
+void dos_handlers_install(FaultHandler on_fault, EndHandler) {
     if (!startup_checks_passed() || installed) return;
     fault_handler = on_fault;
     for (uint8_t i = 0; i < kHandlerCount; ++i) saved[i] = dos_get_vector(kHandlers[i].vector);
@@ -61,7 +64,7 @@ void handlers_install(FaultHandler on_fault, EndHandler) {
 }
 
 // Last taken, first given back.
-void handlers_restore() {
+void dos_handlers_restore() {
     if (!startup_checks_passed() || !installed) return;
     for (uint8_t i = kHandlerCount; i-- > 0;) dos_set_vector(kHandlers[i].vector, saved[i]);
     installed = false;
@@ -71,20 +74,27 @@ void handlers_restore() {
 // The error is noted for the next check point and DOS is told to fail the
 // call (DOS before 3.10 knows no fail and is told to ignore it).
 uint8_t critical_error_hook(uint32_t error_code) {
-    uint8_t code = low_byte(static_cast<uint16_t>(error_code));
-    if (code > kLastCriticalErrorCode) code = kLastCriticalErrorCode;
-    if (critical_error == 0) critical_error = static_cast<uint8_t>(kFirstCriticalRunTimeError + code);
+    if (critical_error_pending == 0) {
+        critical_error_code = low_byte(static_cast<uint16_t>(error_code));
+        critical_error_pending = 1;
+    }
     return dos_knows_fail() ? kAnswerFail : kAnswerIgnore;
 }
 
 void raise_pending_critical_error() {
-    uint8_t error = __atomic_exchange_n(&critical_error, 0, __ATOMIC_SEQ_CST);
-    if (error != 0 && fault_handler != nullptr) fault_handler(error);
+    if (__atomic_exchange_n(&critical_error_pending, 0, __ATOMIC_SEQ_CST) != 0 && fault_handler != nullptr) {
+        fault_handler(Fault::critical_error, critical_error_code);
+    }
 }
 
-// INT 00h and INT 04h: the fault entry has moved to a fresh stack.
-void fault_hook(uint32_t error_number) {
-    if (fault_handler != nullptr) fault_handler(static_cast<uint8_t>(error_number));
-    handlers_restore();
-    dos_exit(static_cast<uint8_t>(error_number));
+// isr.S passes the fault as its number.
+static_assert(static_cast<uint8_t>(Fault::division) == 0 && static_cast<uint8_t>(Fault::overflow) == 1,
+              "the fault numbers of isr.S");
+
+// INT 00h and INT 04h: the fault entry has moved to a fresh stack, with the
+// Fault it stands for.
+void fault_hook(uint32_t fault) {
+    if (fault_handler != nullptr) fault_handler(static_cast<Fault>(fault), 0);
+    dos_handlers_restore();
+    dos_exit(kExitUnhandledFault);
 }

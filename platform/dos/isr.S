@@ -87,10 +87,11 @@ critical_error_entry:
         movb %cs:isr_result, %al
         iret
 
-# INT 00h (division) and INT 04h (overflow): the run-time errors 11 and 6.
+# INT 00h (division) and INT 04h (overflow): the fault hook with the Fault
+# each stands for (Fault::division 0, Fault::overflow 1).
 # The fault never returns, so it starts afresh at the top of the program's
 # stack and with interrupts on, as the end of the program needs them.
-.macro FAULT_ENTRY name, error_number
+.macro FAULT_ENTRY name, fault
         .globl \name
 \name:
         movw %cs, %ax
@@ -100,11 +101,13 @@ critical_error_entry:
         movw %ax, %es
         cld
         sti
-        movl $\error_number, %eax
+        movl $\fault, %eax
         calll fault_hook
 .endm
-        FAULT_ENTRY divide_fault_entry, 11
-        FAULT_ENTRY overflow_fault_entry, 6
+        .set FAULT_DIVISION, 0
+        .set FAULT_OVERFLOW, 1
+        FAULT_ENTRY divide_fault_entry, FAULT_DIVISION
+        FAULT_ENTRY overflow_fault_entry, FAULT_OVERFLOW
 
         .section .data.isr, "aw"
 isr_result:

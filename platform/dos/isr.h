@@ -35,7 +35,8 @@ uint8_t keyboard_hook();
 uint8_t timer_hook();
 // Gets DI of the critical error; returns the answer for AL.
 uint8_t critical_error_hook(uint32_t error_code);
-[[noreturn]] void fault_hook(uint32_t error_number);
+// Gets the Fault of INT 00h or INT 04h.
+[[noreturn]] void fault_hook(uint32_t fault);
 }
 
 constexpr uint16_t kPicCommand = 0x20;

@@ -9,3 +9,6 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
     interrupt<0x17>(r);
     return high_byte(r.ax);
 }
+
+// Every byte went to the printer as it was printed.
+uint8_t printer_finish(uint8_t) { return kPrinterAccepted; }

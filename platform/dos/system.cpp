@@ -24,7 +24,7 @@ bool dos_memory_sufficient() { return startup_memory_ok != 0; }
 
 // The environment block holds NAME=value entries, each ending in NUL, and
 // an empty entry after the last.
-bool environment_lookup(const char* name, char* value, uint16_t capacity) {
+bool dos_environment_lookup(const char* name, char* value, uint16_t capacity) {
     uint16_t segment = far_load_word(program_segment(), kPspEnvironment);
     if (segment == 0 || capacity == 0) return false;
     uint16_t entry = 0;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kMonoTextMode = 7;
-
 // INT 10h AX=1A00h answers AL=1Ah and the active display's code in BL
 // where the BIOS knows the call (VGA and MCGA BIOSes).
 constexpr uint8_t kDisplayCombinationKnown = 0x1A;
@@ -104,13 +102,13 @@ DisplayClass video_display_class() {
     Registers ega{ax_of(0x12, 0), kEgaInformation, 0, 0};
     interrupt<0x10>(ega);
     if (low_byte(ega.bx) != kEgaInformation) return DisplayClass::ega;
-    return video_get_mode().mode == kMonoTextMode ? DisplayClass::mda : DisplayClass::cga;
+    return video_get_mode().mode == kModeText80Mono ? DisplayClass::mda : DisplayClass::cga;
 }
 
 // INT 10h AX=1002h, ES:DX the seventeen palette registers; the table is
 // the one the BIOS loads with the current mode.
 void video_set_default_palette() {
-    const uint8_t* palette = video_get_mode().mode == kMonoTextMode ? kMonoPalette : kColourPalette;
+    const uint8_t* palette = video_get_mode().mode == kModeText80Mono ? kMonoPalette : kColourPalette;
     Registers r{ax_of(0x10, 0x02), 0, 0, near_offset(palette)};
     interrupt<0x10>(r);
 }

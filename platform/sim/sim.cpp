@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint32_t kTextMemoryBase = 0xB0000;
 constexpr uint32_t kTextMemorySize = 0x10000;
-constexpr uint8_t kPrinterAccepted = 0x90;
 
 struct Pc {
     SimMachine machine;
@@ -38,12 +37,8 @@ struct Pc {
 
 Pc* pc;
 
-uint8_t width_of(uint8_t mode) { return mode <= 1 ? 40 : 80; }
-
 uint32_t page_address(uint8_t mode, uint8_t page) {
-    uint32_t segment = mode == 7 ? kMonoTextSegment : kColourTextSegment;
-    uint32_t page_bytes = width_of(mode) == 40 ? 2048 : 4096;
-    return segment * 16 + page * page_bytes;
+    return uint32_t{video_mode_segment(mode)} * 16 + page * uint32_t{video_mode_page_bytes(mode)};
 }
 
 uint8_t& memory_at(uint16_t segment, uint16_t offset) {
@@ -74,7 +69,7 @@ void deliver_breaks() {
 void capture_result() {
     SimResult& r = pc->result;
     r.mode = pc->mode;
-    r.width = width_of(pc->mode);
+    r.width = video_mode_columns(pc->mode);
     r.cursor_row = pc->cursor_row;
     r.cursor_column = pc->cursor_column;
     r.cursor_shape = pc->cursor_shape;
@@ -150,7 +145,7 @@ SimResult sim_run(const SimMachine& machine, const std::function<void()>& body) 
 
 // ---- video ----
 
-VideoMode video_get_mode() { return VideoMode{pc->mode, width_of(pc->mode), pc->page}; }
+VideoMode video_get_mode() { return VideoMode{pc->mode, video_mode_columns(pc->mode), pc->page}; }
 
 void video_set_mode(uint8_t mode) {
     pc->result.log.push_back("set mode " + std::to_string(mode));
@@ -239,13 +234,18 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
     return status;
 }
 
+uint8_t printer_finish(uint8_t printer) {
+    if (printer != kPrinterPort1) pc->result.log.push_back("printer other than LPT1");
+    return pc->machine.printer_finish_status;
+}
+
 // ---- DOS and handlers ----
 
 DosVersion dos_get_version() { return DosVersion{pc->machine.dos_major, 0}; }
 
 bool dos_memory_sufficient() { return pc->machine.memory_sufficient; }
 
-bool environment_lookup(const char* name, char* value, uint16_t capacity) {
+bool dos_environment_lookup(const char* name, char* value, uint16_t capacity) {
     size_t name_length = std::strlen(name);
     for (const std::string& entry : pc->machine.environment) {
         if (entry.compare(0, name_length, name) != 0 || entry.size() <= name_length || entry[name_length] != '=')
@@ -259,14 +259,14 @@ bool environment_lookup(const char* name, char* value, uint16_t capacity) {
     return false;
 }
 
-void handlers_install(FaultHandler on_fault, EndHandler) {
+void dos_handlers_install(FaultHandler on_fault, EndHandler) {
     pc->on_fault = on_fault;
     pc->result.log.push_back("install handlers");
     pc->handlers_installed = true;
     if (pc->machine.breaks.during_startup) pc->break_request = true;
 }
 
-void handlers_restore() {
+void dos_handlers_restore() {
     if (!pc->handlers_installed) return;
     pc->result.log.push_back("restore handlers");
     pc->handlers_installed = false;
@@ -278,8 +278,8 @@ void dos_exit(uint8_t status) {
     std::longjmp(pc->end, 1);
 }
 
-void sim_fault(uint8_t error_number) {
-    if (pc->handlers_installed) pc->on_fault(error_number);
+void sim_fault(Fault fault, uint8_t dos_error_code) {
+    if (pc->handlers_installed) pc->on_fault(fault, dos_error_code);
 }
 
 // ---- tone ----

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "platform/system.h"
 #include "platform/video.h"
 
 #include <cstdint>
@@ -50,9 +52,11 @@ struct SimMachine {
     std::vector<SimKey> keys;
     SimBreak breaks;
     // The printer's status for each byte, first byte first; bytes past the
-    // end of the list are accepted with 0x90. A byte whose status has a
+    // end of the list are accepted with kPrinterAccepted. A byte whose status has a
     // judged bit set is not recorded as received.
     std::vector<uint8_t> printer_status;
+    // What the port reports when it is given back at the end.
+    uint8_t printer_finish_status = kPrinterAccepted;
 };
 
 struct SimCell {
@@ -84,9 +88,9 @@ struct SimResult {
     std::string screen_text() const;
 };
 
-// Inside a run: the processor or DOS reports a fault that stands for the
-// given run-time error, as the installed handler would see it.
-void sim_fault(uint8_t error_number);
+// Inside a run: the processor or DOS reports a fault, as the installed
+// handler would see it.
+void sim_fault(Fault fault, uint8_t dos_error_code = 0);
 
 // Runs `body` as a program's main flow inside program start and the normal
 // end, on a fresh machine set up from `machine`.

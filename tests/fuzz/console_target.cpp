@@ -209,8 +209,7 @@ void check_run(const Setup& setup, const SimResult& result) {
     FUZZ_CHECK(fuzz_all_normal_attribute(result), "every cell keeps the normal attribute");
     FUZZ_CHECK(count(result.log, "store outside text memory") == 0 && count(result.log, "cursor moved on another page") == 0,
                "the console works on the displayed page only");
-    bool colour_80 = setup.machine.mode == 2 || setup.machine.mode == 3;
-    if (!colour_80) FUZZ_CHECK(result.retrace_waits == 0, "only the 80-column colour modes wait for the retrace");
+    if (!video_mode_is_colour_80(setup.machine.mode)) FUZZ_CHECK(result.retrace_waits == 0, "only the 80-column colour modes wait for the retrace");
 }
 
 }  // namespace

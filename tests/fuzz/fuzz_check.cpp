@@ -1,5 +1,7 @@
 #include "tests/fuzz/fuzz_check.h"
 
+#include "platform/video.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,23 +23,23 @@ void fuzz_finding(const char* invariant, const char* file, int line) {
 }
 
 uint8_t fuzz_text_mode(uint8_t selector) {
-    static const uint8_t modes[] = {0, 1, 2, 3, 7};
+    static const uint8_t modes[] = {kModeText40Grey, kModeText40Colour, kModeText80Grey, kModeText80Colour,
+                                    kModeText80Mono};
     return modes[selector % sizeof modes];
 }
 
 int fuzz_screen_state(FuzzInput& input, SimMachine& machine) {
     machine.mode = fuzz_text_mode(input.byte());
     machine.page = static_cast<uint8_t>(input.byte() % 8);
-    int width = machine.mode <= 1 ? 40 : 80;
+    int width = video_mode_columns(machine.mode);
     machine.cursor_row = static_cast<uint8_t>(input.byte() % 25);
     machine.cursor_column = static_cast<uint8_t>(input.byte() % width);
     return width;
 }
 
 PageBytes fuzz_displayed_page(uint8_t mode, uint8_t page) {
-    size_t width = mode <= 1 ? 40 : 80;
-    size_t page_bytes = width == 40 ? 2048 : 4096;
-    size_t start = (mode == 7 ? 0 : 0x8000) + page * page_bytes;
+    size_t width = video_mode_columns(mode);
+    size_t start = (size_t{video_mode_segment(mode)} - kMonoTextSegment) * 16 + page * size_t{video_mode_page_bytes(mode)};
     return PageBytes{start, start + 2 * 25 * width};
 }
 

@@ -2,6 +2,7 @@
 // into the file `name`. Ends with status 0, or 1 when the file could not be
 // written.
 #include "common/run_frame.h"
+#include "platform/video.h"
 #include "tests/dos/helpers/dump_format.h"
 #include "tests/dos/helpers/helper.h"
 
@@ -28,7 +29,7 @@ void note_screen(DumpHeader& header) {
     header.cursor_row = high_byte(cursor.dx);
     header.cursor_column = low_byte(cursor.dx);
     header.cursor_shape = cursor.cx;
-    header.text_segment = header.mode == 7 ? 0xB000 : 0xB800;
+    header.text_segment = video_mode_segment(header.mode);
     header.page_offset = far_load_word(kBiosData, kPageStart);
 }
 

@@ -3,17 +3,11 @@
 // into it through INT 16h AH=05h, as if typed. Ends with status 1 when the
 // buffer is full.
 #include "common/run_frame.h"
+#include "platform/keyboard.h"
 #include "tests/dos/helpers/helper.h"
 
 void program_entry() {
-    for (;;) {
-        bool empty;
-        uint16_t ax = ax_of(0x01, 0);
-        asm volatile("int $0x16" : "+a"(ax), "=@ccz"(empty) : : "memory");
-        if (empty) break;
-        Registers take{ax_of(0x00, 0), 0, 0, 0};
-        interrupt<0x16>(take);
-    }
+    while (keyboard_key_waiting()) keyboard_read_key();
     uint16_t keys[32];
     uint8_t count = command_numbers(keys, 32);
     for (uint8_t i = 0; i < count; ++i) {

@@ -17,7 +17,9 @@
         .set RAISE_ANSWER, RAISE_RETURNED + 1
         .set EXIT_SEEN, RAISE_ANSWER + 1
         .set EXIT_STATUS, EXIT_SEEN + 1
-        .set ACCEPTED, 0x90
+        .set NOT_BUSY, 0x80                     # the printer status bits of INT 17h
+        .set SELECTED, 0x10
+        .set ACCEPTED, NOT_BUSY | SELECTED      # a byte taken
         .set MARKER, 0xFE
         .set BUSY, 0xFD
         .set BUSY_TICKS, 91                     # five seconds of BIOS ticks

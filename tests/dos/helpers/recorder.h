@@ -4,11 +4,12 @@
 // unchanged into its dump file, so the host driver reads the same layout.
 #pragma once
 
+#include "platform/printer.h"
+
 #include <stdint.h>
 
 constexpr char kRecorderSignature[8] = {'P', 'R', 'N', 'L', 'O', 'G', '0', '1'};
 constexpr uint8_t kRecorderCapacity = 64;
-constexpr uint8_t kPrinterAccepted = 0x90;  // not busy, selected: a byte taken
 
 struct Recorder {
     char signature[8];

@@ -5,6 +5,7 @@
 // register (AX=1000h) so that a run's default palette shows. Then fills the
 // displayed page with a pattern that a clear screen removes.
 #include "common/run_frame.h"
+#include "platform/video.h"
 #include "tests/dos/helpers/helper.h"
 
 void program_entry() {
@@ -17,10 +18,10 @@ void program_entry() {
         Registers show{ax_of(0x05, page), 0, 0, 0};
         interrupt<0x10>(show);
     }
-    bool mono = low_byte(n[0]) == 7;
-    uint16_t columns = low_byte(n[0]) <= 1 ? 40 : 80;
-    uint16_t segment = mono ? 0xB000 : 0xB800;
-    uint16_t page_start = static_cast<uint16_t>(page * (columns == 40 ? 0x800 : 0x1000));
+    uint8_t mode_number = low_byte(n[0]);
+    uint16_t columns = video_mode_columns(mode_number);
+    uint16_t segment = video_mode_segment(mode_number);
+    uint16_t page_start = static_cast<uint16_t>(page * video_mode_page_bytes(mode_number));
     for (uint16_t cell = 0; cell < 25 * columns; ++cell) {
         far_store_word(segment, static_cast<uint16_t>(page_start + 2 * cell),
                        ax_of(0x1E, static_cast<uint8_t>('a' + cell % 26)));
