@@ -110,16 +110,16 @@ Keystroke control_key(uint8_t byte) {
     }
 }
 
-void push(KeyDecoder& d, Keystroke key) {
-    if (d.queue_length == kDecoderQueueMax) return;  // the caller takes keys after every byte
-    d.queue[(d.queue_head + d.queue_length) % kDecoderQueueMax] = key;
-    ++d.queue_length;
+void push(KeyDecoder& decoder, Keystroke key) {
+    if (decoder.queue_length == kDecoderQueueMax) return;  // the caller takes keys after every byte
+    decoder.queue[(decoder.queue_head + decoder.queue_length) % kDecoderQueueMax] = key;
+    ++decoder.queue_length;
 }
 
-void to_ground(KeyDecoder& d) {
-    d.state = DecoderState::ground;
-    d.param_length = 0;
-    d.broken = false;
+void to_ground(KeyDecoder& decoder) {
+    decoder.state = DecoderState::ground;
+    decoder.param_length = 0;
+    decoder.broken = false;
 }
 
 // The numbers of a parameter string "a;b": the first (default 1) and the
@@ -130,31 +130,31 @@ struct Params {
     bool well_formed;
 };
 
-Params parse_params(const KeyDecoder& d) {
-    Params p{0, 0, true};
+Params parse_params(const KeyDecoder& decoder) {
+    Params params{0, 0, true};
     unsigned values[2] = {0, 0};
     bool present[2] = {false, false};
     unsigned index = 0;
-    for (uint8_t i = 0; i < d.param_length; ++i) {
-        uint8_t c = d.params[i];
+    for (uint8_t i = 0; i < decoder.param_length; ++i) {
+        uint8_t c = decoder.params[i];
         if (c >= '0' && c <= '9') {
             if (index < 2) {
                 values[index] = values[index] * 10 + (c - '0');
-                if (values[index] > 999) p.well_formed = false;
+                if (values[index] > 999) params.well_formed = false;
                 present[index] = true;
             }
         } else if (c == ';') {
             ++index;
         } else {
-            p.well_formed = false;  // private markers such as ? < = >
+            params.well_formed = false;  // private markers such as ? < = >
         }
     }
-    if (index > 1) p.well_formed = false;
-    p.number = present[0] ? values[0] : 1;
+    if (index > 1) params.well_formed = false;
+    params.number = present[0] ? values[0] : 1;
     unsigned modifier = present[1] ? values[1] : 1;
-    if (modifier < 1 || modifier > 16) p.well_formed = false;
-    p.modifiers = static_cast<uint8_t>((modifier - 1) & 0x07);
-    return p;
+    if (modifier < 1 || modifier > 16) params.well_formed = false;
+    params.modifiers = static_cast<uint8_t>((modifier - 1) & 0x07);
+    return params;
 }
 
 // The keys of the "ESC [ n ~" form.
@@ -211,20 +211,20 @@ Extended rxvt_arrow(uint8_t final_byte) {
     }
 }
 
-Keystroke finish_csi(const KeyDecoder& d, uint8_t final_byte) {
-    Params p = parse_params(d);
-    if (d.broken || !p.well_formed) return kIgnoredKey;
+Keystroke finish_csi(const KeyDecoder& decoder, uint8_t final_byte) {
+    Params params = parse_params(decoder);
+    if (decoder.broken || !params.well_formed) return kIgnoredKey;
     switch (final_byte) {
-    case '~': return extended_key(tilde_key(p.number), p.modifiers);
-    case '$': return extended_key(tilde_key(p.number), kShift);
-    case '^': return extended_key(tilde_key(p.number), kCtrl);
-    case '@': return extended_key(tilde_key(p.number), kCtrl | kShift);
+    case '~': return extended_key(tilde_key(params.number), params.modifiers);
+    case '$': return extended_key(tilde_key(params.number), kShift);
+    case '^': return extended_key(tilde_key(params.number), kCtrl);
+    case '@': return extended_key(tilde_key(params.number), kCtrl | kShift);
     case 'Z': return extended_key(Extended::back_tab, 0);
     case 'a': case 'b': case 'c': case 'd': return extended_key(rxvt_arrow(final_byte), kShift);
     default:
         // "ESC [ 2 A" is no key; the letters take no number but 1.
-        if (p.number != 1) return kIgnoredKey;
-        return extended_key(letter_key(final_byte), p.modifiers);
+        if (params.number != 1) return kIgnoredKey;
+        return extended_key(letter_key(final_byte), params.modifiers);
     }
 }
 
@@ -240,11 +240,11 @@ Keystroke keypad_key(uint8_t final_byte) {
     return kIgnoredKey;
 }
 
-Keystroke finish_ss3(const KeyDecoder& d, uint8_t final_byte) {
-    Params p = parse_params(d);
-    if (d.broken || !p.well_formed || p.number != 1) return kIgnoredKey;
+Keystroke finish_ss3(const KeyDecoder& decoder, uint8_t final_byte) {
+    Params params = parse_params(decoder);
+    if (decoder.broken || !params.well_formed || params.number != 1) return kIgnoredKey;
     Extended key = letter_key(final_byte);
-    if (key != Extended::none) return extended_key(key, p.modifiers);
+    if (key != Extended::none) return extended_key(key, params.modifiers);
     key = rxvt_arrow(final_byte);
     if (key != Extended::none) return extended_key(key, kCtrl);
     return keypad_key(final_byte);
@@ -256,15 +256,15 @@ Keystroke alt_key(uint8_t byte) {
     return Keystroke{0, scan};
 }
 
-void collect_param(KeyDecoder& d, uint8_t byte) {
-    if (d.param_length == kDecoderParamMax) {
-        d.broken = true;
+void collect_param(KeyDecoder& decoder, uint8_t byte) {
+    if (decoder.param_length == kDecoderParamMax) {
+        decoder.broken = true;
         return;
     }
-    d.params[d.param_length++] = byte;
+    decoder.params[decoder.param_length++] = byte;
 }
 
-void feed_ground(KeyDecoder& d, uint8_t byte);
+void feed_ground(KeyDecoder& decoder, uint8_t byte);
 
 // What opened the sequence: ESC [ or ESC O.
 enum class Introducer : uint8_t { csi, ss3 };
@@ -272,103 +272,103 @@ enum class Introducer : uint8_t { csi, ss3 };
 // Parameter bytes 30-3F, intermediates 20-2F, a final 40-7E. rxvt ends
 // modified keys in '$', an intermediate by the grammar, so '$' right after
 // digits counts as a final.
-void feed_sequence(KeyDecoder& d, uint8_t byte, Introducer introducer) {
+void feed_sequence(KeyDecoder& decoder, uint8_t byte, Introducer introducer) {
     bool ss3 = introducer == Introducer::ss3;
     if (byte >= 0x30 && byte <= 0x3F) {
-        collect_param(d, byte);
+        collect_param(decoder, byte);
         return;
     }
-    if (byte == '$' && !ss3 && d.param_length > 0) {
-        push(d, finish_csi(d, byte));
-        to_ground(d);
+    if (byte == '$' && !ss3 && decoder.param_length > 0) {
+        push(decoder, finish_csi(decoder, byte));
+        to_ground(decoder);
         return;
     }
     if (byte >= 0x20 && byte <= 0x2F) {
-        d.broken = true;  // no key of ours has intermediates
+        decoder.broken = true;  // no key of ours has intermediates
         return;
     }
     if (byte >= 0x40 && byte <= 0x7E) {
-        push(d, ss3 ? finish_ss3(d, byte) : finish_csi(d, byte));
-        to_ground(d);
+        push(decoder, ss3 ? finish_ss3(decoder, byte) : finish_csi(decoder, byte));
+        to_ground(decoder);
         return;
     }
     // A control byte or a non-ASCII byte breaks the sequence off; the byte
     // itself is input of its own.
-    push(d, kIgnoredKey);
-    to_ground(d);
-    feed_ground(d, byte);
+    push(decoder, kIgnoredKey);
+    to_ground(decoder);
+    feed_ground(decoder, byte);
 }
 
-void feed_escape(KeyDecoder& d, uint8_t byte) {
+void feed_escape(KeyDecoder& decoder, uint8_t byte) {
     if (byte == '[') {
-        d.state = DecoderState::csi;
+        decoder.state = DecoderState::csi;
     } else if (byte == 'O') {
-        d.state = DecoderState::ss3;
+        decoder.state = DecoderState::ss3;
     } else if (byte == kEscape) {
-        push(d, control_key(kEscape));  // the first ESC stood alone; the second may start a sequence
+        push(decoder, control_key(kEscape));  // the first ESC stood alone; the second may start a sequence
     } else if (byte >= 0x20 && byte < 0x7F) {
-        push(d, alt_key(byte));
-        to_ground(d);
+        push(decoder, alt_key(byte));
+        to_ground(decoder);
     } else if (byte >= 0x80) {
-        push(d, control_key(kEscape));
-        to_ground(d);
-        feed_ground(d, byte);
+        push(decoder, control_key(kEscape));
+        to_ground(decoder);
+        feed_ground(decoder, byte);
     } else {
-        push(d, kIgnoredKey);  // Alt with a control key
-        to_ground(d);
+        push(decoder, kIgnoredKey);  // Alt with a control key
+        to_ground(decoder);
     }
 }
 
-void feed_utf8(KeyDecoder& d, uint8_t byte) {
+void feed_utf8(KeyDecoder& decoder, uint8_t byte) {
     if ((byte & 0xC0) != 0x80) {
-        push(d, kIgnoredKey);  // a character cut short
-        to_ground(d);
-        feed_ground(d, byte);
+        push(decoder, kIgnoredKey);  // a character cut short
+        to_ground(decoder);
+        feed_ground(decoder, byte);
         return;
     }
-    d.code_point = (d.code_point << 6) | (byte & 0x3F);
-    if (--d.continuation_left > 0) return;
-    int upper = cp437_upper_byte_for(d.code_point);
+    decoder.code_point = (decoder.code_point << 6) | (byte & 0x3F);
+    if (--decoder.continuation_left > 0) return;
+    int upper = cp437_upper_byte_for(decoder.code_point);
     // A character the PC's set lacks still arrives as a key above 127.
-    push(d, Keystroke{static_cast<uint8_t>(upper >= 0 ? upper : 0xFF), 0});
-    to_ground(d);
+    push(decoder, Keystroke{static_cast<uint8_t>(upper >= 0 ? upper : 0xFF), 0});
+    to_ground(decoder);
 }
 
-void start_utf8(KeyDecoder& d, uint8_t byte) {
+void start_utf8(KeyDecoder& decoder, uint8_t byte) {
     if (byte >= 0xC2 && byte <= 0xDF) {
-        d.code_point = byte & 0x1F;
-        d.continuation_left = 1;
+        decoder.code_point = byte & 0x1F;
+        decoder.continuation_left = 1;
     } else if (byte >= 0xE0 && byte <= 0xEF) {
-        d.code_point = byte & 0x0F;
-        d.continuation_left = 2;
+        decoder.code_point = byte & 0x0F;
+        decoder.continuation_left = 2;
     } else if (byte >= 0xF0 && byte <= 0xF4) {
-        d.code_point = byte & 0x07;
-        d.continuation_left = 3;
+        decoder.code_point = byte & 0x07;
+        decoder.continuation_left = 3;
     } else {
-        push(d, kIgnoredKey);  // a stray continuation byte or no UTF-8 at all
+        push(decoder, kIgnoredKey);  // a stray continuation byte or no UTF-8 at all
         return;
     }
-    d.state = DecoderState::utf8;
+    decoder.state = DecoderState::utf8;
 }
 
-void feed_ground(KeyDecoder& d, uint8_t byte) {
-    bool after_cr = d.after_cr;
-    d.after_cr = false;
+void feed_ground(KeyDecoder& decoder, uint8_t byte) {
+    bool after_cr = decoder.after_cr;
+    decoder.after_cr = false;
     if (byte == kEscape) {
-        d.state = DecoderState::escape;
+        decoder.state = DecoderState::escape;
     } else if (byte == kDelete || byte == kBackspace) {
-        push(d, control_key(kBackspace));
-    } else if (byte == kLineFeed && d.source == KeySource::stream) {
-        if (!after_cr) push(d, control_key(kCarriageReturn));
+        push(decoder, control_key(kBackspace));
+    } else if (byte == kLineFeed && decoder.source == KeySource::stream) {
+        if (!after_cr) push(decoder, control_key(kCarriageReturn));
     } else if (byte == kCarriageReturn) {
-        d.after_cr = true;
-        push(d, control_key(kCarriageReturn));
+        decoder.after_cr = true;
+        push(decoder, control_key(kCarriageReturn));
     } else if (byte < 0x20) {
-        push(d, control_key(byte));
+        push(decoder, control_key(byte));
     } else if (byte < 0x7F) {
-        push(d, Keystroke{byte, scan_of_character(byte)});
+        push(decoder, Keystroke{byte, scan_of_character(byte)});
     } else {
-        start_utf8(d, byte);
+        start_utf8(decoder, byte);
     }
 }
 
@@ -380,47 +380,47 @@ void key_decoder_reset(KeyDecoder& decoder, KeySource source) {
     to_ground(decoder);
 }
 
-void key_decoder_feed(KeyDecoder& d, uint8_t byte) {
-    switch (d.state) {
-    case DecoderState::ground: feed_ground(d, byte); break;
-    case DecoderState::escape: feed_escape(d, byte); break;
+void key_decoder_feed(KeyDecoder& decoder, uint8_t byte) {
+    switch (decoder.state) {
+    case DecoderState::ground: feed_ground(decoder, byte); break;
+    case DecoderState::escape: feed_escape(decoder, byte); break;
     case DecoderState::csi:
-        if (byte == '[' && d.param_length == 0 && !d.broken) {
-            d.state = DecoderState::csi_linux;
+        if (byte == '[' && decoder.param_length == 0 && !decoder.broken) {
+            decoder.state = DecoderState::csi_linux;
         } else {
-            feed_sequence(d, byte, Introducer::csi);
+            feed_sequence(decoder, byte, Introducer::csi);
         }
         break;
     case DecoderState::csi_linux:
         if (byte >= 'A' && byte <= 'E') {
-            push(d, extended_key(static_cast<Extended>(static_cast<uint8_t>(Extended::f1) + (byte - 'A')), 0));
-            to_ground(d);
+            push(decoder, extended_key(static_cast<Extended>(static_cast<uint8_t>(Extended::f1) + (byte - 'A')), 0));
+            to_ground(decoder);
         } else {
-            push(d, kIgnoredKey);
-            to_ground(d);
-            if (byte < 0x20 || byte >= 0x7F) feed_ground(d, byte);
+            push(decoder, kIgnoredKey);
+            to_ground(decoder);
+            if (byte < 0x20 || byte >= 0x7F) feed_ground(decoder, byte);
         }
         break;
-    case DecoderState::ss3: feed_sequence(d, byte, Introducer::ss3); break;
-    case DecoderState::utf8: feed_utf8(d, byte); break;
+    case DecoderState::ss3: feed_sequence(decoder, byte, Introducer::ss3); break;
+    case DecoderState::utf8: feed_utf8(decoder, byte); break;
     }
 }
 
-void key_decoder_timeout(KeyDecoder& d) {
-    switch (d.state) {
+void key_decoder_timeout(KeyDecoder& decoder) {
+    switch (decoder.state) {
     case DecoderState::ground: return;
-    case DecoderState::escape: push(d, control_key(kEscape)); break;
-    default: push(d, kIgnoredKey); break;
+    case DecoderState::escape: push(decoder, control_key(kEscape)); break;
+    default: push(decoder, kIgnoredKey); break;
     }
-    to_ground(d);
+    to_ground(decoder);
 }
 
-bool key_decoder_pending(const KeyDecoder& d) { return d.state != DecoderState::ground; }
+bool key_decoder_pending(const KeyDecoder& decoder) { return decoder.state != DecoderState::ground; }
 
-bool key_decoder_take(KeyDecoder& d, Keystroke* key) {
-    if (d.queue_length == 0) return false;
-    *key = d.queue[d.queue_head];
-    d.queue_head = static_cast<uint8_t>((d.queue_head + 1) % kDecoderQueueMax);
-    --d.queue_length;
+bool key_decoder_take(KeyDecoder& decoder, Keystroke* key) {
+    if (decoder.queue_length == 0) return false;
+    *key = decoder.queue[decoder.queue_head];
+    decoder.queue_head = static_cast<uint8_t>((decoder.queue_head + 1) % kDecoderQueueMax);
+    --decoder.queue_length;
     return true;
 }

@@ -6,7 +6,10 @@
 // further read gives Enter, so a run without keys never hangs.
 #include "platform/keyboard.h"
 
-#include "platform/posix/host.h"
+#include "platform/posix/key_decoder.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/terminal.h"
+#include "platform/posix/wait.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -65,10 +68,10 @@ bool fill() {
         }
         if (keyboard.byte_next < keyboard.byte_count) {
             key_decoder_feed(keyboard.decoder, keyboard.bytes[keyboard.byte_next++]);
-            if (key_decoder_pending(keyboard.decoder)) keyboard.escape_deadline = monotonic_ms() + kEscapeTimeoutMs;
+            if (key_decoder_pending(keyboard.decoder)) keyboard.escape_deadline = wait_now_ms() + kEscapeTimeoutMs;
             continue;
         }
-        if (key_decoder_pending(keyboard.decoder) && (keyboard.at_end || monotonic_ms() >= keyboard.escape_deadline)) {
+        if (key_decoder_pending(keyboard.decoder) && (keyboard.at_end || wait_now_ms() >= keyboard.escape_deadline)) {
             key_decoder_timeout(keyboard.decoder);
             continue;
         }
@@ -102,7 +105,7 @@ void keyboard_idle() {
     if (keyboard.have_key || keyboard.at_end || keyboard.byte_next < keyboard.byte_count) return;
     int timeout = -1;
     if (key_decoder_pending(keyboard.decoder)) {
-        int64_t left = keyboard.escape_deadline - monotonic_ms();
+        int64_t left = keyboard.escape_deadline - wait_now_ms();
         timeout = left > 0 ? static_cast<int>(left) : 0;
     }
     wait_for_fd(terminal_key_fd(), POLLIN, timeout);

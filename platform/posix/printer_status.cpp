@@ -7,7 +7,7 @@
 uint8_t printer_status_from_errno(int error) {
     switch (error) {
     case 0:
-        return kPrinterStatusAccepted;
+        return kPrinterAccepted;
     case ENOSPC:
         return kPrinterOutOfPaper;
     case ENOENT:

@@ -3,11 +3,8 @@
 
 #include <stdint.h>
 
-// The status a port that took the byte reports: selected and not busy.
-constexpr uint8_t kPrinterStatusAccepted = 0x90;
-
 // The printer status bits for the errno of a failed open or write of the
-// port (0: the byte was accepted):
+// port (0: the byte was accepted, kPrinterAccepted):
 //   ENOSPC                                   out of paper (0x20)
 //   ENOENT, ENXIO, EAGAIN, ETIMEDOUT         time-out (0x01): no port, nothing
 //                                            on the other end, or no byte

@@ -15,7 +15,7 @@ void vt100_cursor_address(std::string& out, int row, int column) {
     out.append(sequence, static_cast<size_t>(length));
 }
 
-int min_of(int a, int b) { return a < b ? a : b; }
+int min_of(int first, int second) { return first < second ? first : second; }
 
 struct Area {
     int rows;
@@ -24,21 +24,21 @@ struct Area {
 
 // The part of the model the terminal has room for: the top rows and the
 // left columns.
-Area visible_area(const Renderer& r, const Frame& frame) {
-    return Area{min_of(kRendererRows, r.rows), min_of(min_of(frame.width, kRendererColumns), r.columns)};
+Area visible_area(const Renderer& renderer, const Frame& frame) {
+    return Area{min_of(kRendererRows, renderer.rows), min_of(min_of(frame.width, kRendererColumns), renderer.columns)};
 }
 
 uint8_t model_at(const Frame& frame, int row, int column) { return frame.cells[2 * (row * frame.width + column)]; }
 
 bool written_at(const Frame& frame, int row, int column) { return frame.written[row * frame.width + column] != 0; }
 
-bool skipped(const Renderer& r, const TerminalStrings& strings, int row, int column) {
-    return strings.bottom_right_scrolls && row == r.rows - 1 && column == r.columns - 1;
+bool skipped(const Renderer& renderer, const TerminalStrings& strings, int row, int column) {
+    return strings.bottom_right_scrolls && row == renderer.rows - 1 && column == renderer.columns - 1;
 }
 
-bool needs_paint(const Renderer& r, const Frame& frame, const TerminalStrings& strings, int row, int column) {
-    return written_at(frame, row, column) && r.shown[row][column] != model_at(frame, row, column) &&
-           !skipped(r, strings, row, column);
+bool needs_paint(const Renderer& renderer, const Frame& frame, const TerminalStrings& strings, int row, int column) {
+    return written_at(frame, row, column) && renderer.shown[row][column] != model_at(frame, row, column) &&
+           !skipped(renderer, strings, row, column);
 }
 
 void append_glyph(std::string& out, uint8_t byte) {
@@ -46,50 +46,50 @@ void append_glyph(std::string& out, uint8_t byte) {
     out.append(glyph, cp437_utf8(byte, glyph));
 }
 
-void move_to(Renderer& r, const Frame& frame, const TerminalStrings& strings, std::string& out, int row, int column) {
-    bool known = r.cursor_known == Known::yes;
-    if (known && r.cursor_row == row && r.cursor_column == column) return;
+void move_to(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out, int row, int column) {
+    bool known = renderer.cursor_known == Known::yes;
+    if (known && renderer.cursor_row == row && renderer.cursor_column == column) return;
     // A few cells to the right on the same row: writing the glyphs they
     // already show again is shorter than a cursor address.
     std::string address;
     strings.move_cursor(address, row, column);
-    if (known && r.cursor_row == row && r.cursor_column < column) {
+    if (known && renderer.cursor_row == row && renderer.cursor_column < column) {
         std::string glyphs;
         bool usable = true;
-        for (int c = r.cursor_column; c < column && usable; ++c) {
-            usable = r.shown[row][c] == model_at(frame, row, c);
+        for (int c = renderer.cursor_column; c < column && usable; ++c) {
+            usable = renderer.shown[row][c] == model_at(frame, row, c);
             if (usable) append_glyph(glyphs, model_at(frame, row, c));
         }
         if (usable && glyphs.size() < address.size()) {
             out += glyphs;
-            r.cursor_column = column;
+            renderer.cursor_column = column;
             return;
         }
     }
     out += address;
-    r.cursor_row = row;
-    r.cursor_column = column;
-    r.cursor_known = Known::yes;
+    renderer.cursor_row = row;
+    renderer.cursor_column = column;
+    renderer.cursor_known = Known::yes;
 }
 
-void paint_changes(Renderer& r, const Frame& frame, const TerminalStrings& strings, std::string& out) {
-    Area area = visible_area(r, frame);
+void paint_changes(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out) {
+    Area area = visible_area(renderer, frame);
     for (int row = 0; row < area.rows; ++row) {
         for (int column = 0; column < area.columns; ++column) {
-            if (!needs_paint(r, frame, strings, row, column)) continue;
-            move_to(r, frame, strings, out, row, column);
+            if (!needs_paint(renderer, frame, strings, row, column)) continue;
+            move_to(renderer, frame, strings, out, row, column);
             uint8_t byte = model_at(frame, row, column);
             append_glyph(out, byte);
-            r.shown[row][column] = byte;
+            renderer.shown[row][column] = byte;
             // After the last column the cursor waits to wrap; where it stands
             // then differs between terminals.
-            if (++r.cursor_column >= r.columns) r.cursor_known = Known::no;
+            if (++renderer.cursor_column >= renderer.columns) renderer.cursor_known = Known::no;
         }
     }
 }
 
-bool wholly_written(const Renderer& r, const Frame& frame) {
-    Area area = visible_area(r, frame);
+bool wholly_written(const Renderer& renderer, const Frame& frame) {
+    Area area = visible_area(renderer, frame);
     for (int row = 0; row < area.rows; ++row) {
         for (int column = 0; column < area.columns; ++column) {
             if (!written_at(frame, row, column)) return false;
@@ -98,13 +98,13 @@ bool wholly_written(const Renderer& r, const Frame& frame) {
     return true;
 }
 
-void after_clear(Renderer& r) {
-    for (auto& row : r.shown) {
+void after_clear(Renderer& renderer) {
+    for (auto& row : renderer.shown) {
         for (int16_t& cell : row) cell = kBlank;
     }
-    r.cursor_row = 0;
-    r.cursor_column = 0;
-    r.cursor_known = Known::yes;
+    renderer.cursor_row = 0;
+    renderer.cursor_column = 0;
+    renderer.cursor_known = Known::yes;
 }
 
 }  // namespace
@@ -114,17 +114,17 @@ TerminalStrings terminal_strings_vt100() {
                            vt100_cursor_address, false};
 }
 
-void renderer_reset(Renderer& r, int terminal_rows, int terminal_columns) {
-    r.rows = terminal_rows;
-    r.columns = terminal_columns;
-    for (auto& row : r.shown) {
+void renderer_reset(Renderer& renderer, int terminal_rows, int terminal_columns) {
+    renderer.rows = terminal_rows;
+    renderer.columns = terminal_columns;
+    for (auto& row : renderer.shown) {
         for (int16_t& cell : row) cell = kUnknown;
     }
-    r.cursor_row = 0;
-    r.cursor_column = 0;
-    r.cursor_known = Known::no;
-    r.visibility_known = Known::no;
-    r.cursor_visible = true;
+    renderer.cursor_row = 0;
+    renderer.cursor_column = 0;
+    renderer.cursor_known = Known::no;
+    renderer.visibility_known = Known::no;
+    renderer.cursor_visible = true;
 }
 
 // 1. A cursor about to be hidden goes first, so it does not run along with
@@ -133,19 +133,19 @@ void renderer_reset(Renderer& r, int terminal_rows, int terminal_columns) {
 //    program's, after one clear, whichever is shorter.
 // 3. A visible cursor goes to its place (once the program has placed it)
 //    and is shown.
-void renderer_render(Renderer& r, const Frame& frame, const TerminalStrings& strings, std::string& out) {
-    if (r.rows <= 0 || r.columns <= 0) return;
-    if (!frame.cursor_visible && (r.visibility_known == Known::no || r.cursor_visible)) {
+void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out) {
+    if (renderer.rows <= 0 || renderer.columns <= 0) return;
+    if (!frame.cursor_visible && (renderer.visibility_known == Known::no || renderer.cursor_visible)) {
         out += strings.hide_sequence;
-        r.visibility_known = Known::yes;
-        r.cursor_visible = false;
+        renderer.visibility_known = Known::yes;
+        renderer.cursor_visible = false;
     }
 
-    Renderer by_cells = r;
+    Renderer by_cells = renderer;
     std::string cells_out;
     paint_changes(by_cells, frame, strings, cells_out);
-    if (!strings.clear_sequence.empty() && wholly_written(r, frame)) {
-        Renderer by_clear = r;
+    if (!strings.clear_sequence.empty() && wholly_written(renderer, frame)) {
+        Renderer by_clear = renderer;
         std::string clear_out = strings.clear_sequence;
         after_clear(by_clear);
         paint_changes(by_clear, frame, strings, clear_out);
@@ -154,24 +154,24 @@ void renderer_render(Renderer& r, const Frame& frame, const TerminalStrings& str
             cells_out.swap(clear_out);
         }
     }
-    r = by_cells;
+    renderer = by_cells;
     if (!frame.cursor_placed && !cells_out.empty()) {
         // The cells go where they belong, and the cursor back where it was.
         out += strings.save_sequence + cells_out + strings.restore_sequence;
-        r.cursor_known = Known::no;
+        renderer.cursor_known = Known::no;
     } else {
         out += cells_out;
     }
 
     if (frame.cursor_visible) {
         if (frame.cursor_placed) {
-            move_to(r, frame, strings, out, min_of(frame.cursor_row, r.rows - 1),
-                    min_of(frame.cursor_column, r.columns - 1));
+            move_to(renderer, frame, strings, out, min_of(frame.cursor_row, renderer.rows - 1),
+                    min_of(frame.cursor_column, renderer.columns - 1));
         }
-        if (r.visibility_known == Known::no || !r.cursor_visible) {
+        if (renderer.visibility_known == Known::no || !renderer.cursor_visible) {
             out += strings.show_sequence;
-            r.visibility_known = Known::yes;
-            r.cursor_visible = true;
+            renderer.visibility_known = Known::yes;
+            renderer.cursor_visible = true;
         }
     }
 }

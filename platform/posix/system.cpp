@@ -1,7 +1,10 @@
-// DOS and the processor's handlers on this host.
+// DOS and the processor's handlers on this host. This is the one place that
+// takes the terminal and the signals over and gives them back.
 #include "platform/system.h"
 
-#include "platform/posix/host.h"
+#include "platform/posix/display.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/terminal.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -23,6 +26,21 @@ bool limit_allows(int resource, rlim_t needed) {
     return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed;
 }
 
+// 1. the cursor shown and the terminal's modes given back;
+// 2. stopped, as SIGTSTP would;
+// 3. after SIGCONT: keyboard mode again (the redraw follows).
+void suspend() {
+    display_release_cursor();
+    terminal_restore_modes();
+    signals_stop();
+    terminal_enter_keyboard_mode();
+}
+
+void give_back() {
+    terminal_restore_modes();
+    signals_restore();
+}
+
 }  // namespace
 
 DosVersion dos_get_version() { return kHostVersion; }
@@ -33,7 +51,7 @@ bool dos_memory_sufficient() {
            limit_allows(RLIMIT_STACK, kStackNeeded);
 }
 
-bool environment_lookup(const char* name, char* value, uint16_t capacity) {
+bool dos_environment_lookup(const char* name, char* value, uint16_t capacity) {
     const char* found = getenv(name);
     if (found == nullptr) return false;
     if (capacity == 0) return true;
@@ -46,21 +64,23 @@ bool environment_lookup(const char* name, char* value, uint16_t capacity) {
 
 // The keyboard hook is the terminal's keyboard mode with the break key, and
 // the signal handlers stand for the break, fault and critical-error vectors.
-void handlers_install(FaultHandler on_fault, EndHandler on_end) {
-    signals_install(on_fault, on_end);
+void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
+    SignalReactions reactions{};
+    reactions.fault = on_fault;
+    reactions.end = on_end;
+    reactions.suspend = suspend;
+    reactions.resume = terminal_renew_keyboard_mode;
+    reactions.redraw = display_redraw;
+    reactions.crash = terminal_restore_after_crash;
+    signals_install(reactions);
     terminal_enter_keyboard_mode();
 }
 
-void handlers_restore() {
-    terminal_restore_modes();
-    signals_restore();
-}
+void dos_handlers_restore() { give_back(); }
 
-// 1. the terminal's modes as found (the cursor is already back in place);
-// 2. the line about an unreachable port, the spooler command waited for;
-// 3. the end of the process.
+// Whatever path led here, the terminal is given back before the process
+// ends.
 void dos_exit(uint8_t status) {
-    terminal_restore_modes();
-    status = printer_finish(status, video_cursor_column() != 0);
+    give_back();
     exit(status);
 }

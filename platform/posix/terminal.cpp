@@ -1,10 +1,9 @@
-// The controlling terminal: where the screen goes, where keys come from and
-// the modes that are given back at the end.
-//
 // The terminal's own sequences come from terminfo: clear, cup, civis, cnorm,
-// bel, sc, rc, and the am / xenl flags. A terminal type terminfo does not know gets
-// the VT100 set.
-#include "platform/posix/host.h"
+// bel, sc, rc, and the am / xenl flags. A terminal type terminfo does not
+// know gets the VT100 set.
+#include "platform/posix/terminal.h"
+
+#include "platform/posix/wait.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -3,11 +3,11 @@
 // give back at the end.
 #include "platform/tone.h"
 
-#include "platform/posix/host.h"
+#include "platform/posix/display.h"
 
 void tone_install() {}
 
-void tone_start(uint16_t, uint16_t, uint16_t) { video_queue_bell(); }
+void tone_start(uint16_t, uint16_t, uint16_t) { display_queue_bell(); }
 
 void tone_finish() {}
 

@@ -1,0 +1,40 @@
+// Printer port 1 on this host. The environment variable LPT1 says where it
+// goes, as a DOS emulator's configuration would:
+//   a path      a printer device (/dev/usb/lp0, /dev/lp0) or a file, opened
+//               for appending; a file outside /dev is created if missing
+//   |COMMAND    a spooler or filter, run by /bin/sh -c with the bytes on its
+//               standard input
+//   unset       the first of /dev/usb/lp0 and /dev/lp0 that exists
+// A byte that the port does not take is waited for up to LPT1_TIMEOUT
+// seconds (20 by default, as a PC BIOS waits); the printer drivers never
+// time out by themselves.
+#pragma once
+
+#include "platform/posix/diagnostics.h"
+#include "platform/posix/wait.h"
+
+#include <stdint.h>
+
+// Opens the port LPT1 names. False, with the errno, when it cannot be
+// reached; the reason is kept for standard error.
+bool port_open(int* error);
+bool port_is_open();
+
+// How long a byte may wait, from LPT1_TIMEOUT.
+int port_timeout_ms();
+
+// One write of `byte` that never blocks: 0 when the port took it, otherwise
+// the errno (EAGAIN when the port is busy, EINTR when a signal came first).
+int port_write(uint8_t byte);
+
+// Waits until the port may take a byte, a wake-up comes or `left_ms` pass;
+// `last` is how the previous wait for this byte ended.
+WaitResult port_wait(WaitResult last, int64_t left_ms);
+
+// Notes for standard error that no byte was taken in time.
+void port_note_timed_out();
+
+// At the end: the one line about a port that could not be reached, then the
+// port closed and a spooler command waited for, up to the time-out. Returns
+// 0, or EIO when the command failed or was still running.
+int port_finish(CursorAt cursor);

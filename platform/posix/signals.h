@@ -1,0 +1,53 @@
+// Signals as events of ordinary code. The handlers only note what came and
+// wake the wait; signals_service(), called from the key wait and the printer
+// wait, hands each event to the reaction the host gave at install:
+//
+//   SIGINT, SIGQUIT   the break request (Ctrl-\ on the terminal, kill -INT,
+//                     a BREAK on a serial line), taken by signals_break_take()
+//   SIGTERM, SIGHUP   end, with 128 + the signal
+//   SIGTSTP           suspend
+//   SIGCONT           resume, then redraw
+//   SIGWINCH          redraw
+//   SIGFPE            a fault: division or overflow; one sent by another
+//                     process (kill -FPE) counts as a division
+//   SIGPIPE           ignored: a spooler that has gone shows as EPIPE
+//   SIGSEGV, SIGBUS,  a crash: the crash reaction in the handler, then the
+//   SIGILL, SIGABRT   signal goes on to what was there before (the default,
+//                     a core dump, or a sanitizer's report)
+#pragma once
+
+#include "platform/system.h"
+
+#include <stdint.h>
+
+struct SignalReactions {
+    // A real arithmetic fault, called in its handler (returning would
+    // repeat the instruction), or a sent SIGFPE, called by the service.
+    FaultHandler fault;
+    // SIGTERM and SIGHUP, with the exit status 128 + the signal.
+    EndHandler end;
+    // SIGTSTP. The reaction gives the terminal back, calls signals_stop()
+    // and takes the terminal again.
+    void (*suspend)();
+    // SIGCONT: a shell may have put its own modes on the terminal.
+    void (*resume)();
+    // SIGWINCH and SIGCONT: draw everything again.
+    void (*redraw)();
+    // In the handler of a crash: only async-signal-safe calls.
+    void (*crash)();
+};
+
+void signals_install(const SignalReactions& reactions);
+
+// The actions as found. Safe to call twice.
+void signals_restore();
+
+// Hands what the handlers noted to the reactions, outside any handler. The
+// end and fault reactions do not return.
+void signals_service();
+
+// Tests and clears the break request.
+bool signals_break_take();
+
+// Stops the process as SIGTSTP would have; returns once it is continued.
+void signals_stop();

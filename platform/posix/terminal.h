@@ -1,0 +1,43 @@
+// The controlling terminal: where the screen goes, where keys come from,
+// its sequences from terminfo and the modes that are given back at the end.
+#pragma once
+
+#include "platform/posix/key_decoder.h"
+#include "platform/posix/renderer.h"
+
+#include <string>
+
+// Opens /dev/tty for the screen, reads its terminfo entry (the VT100 set
+// when there is none) and decides where keys come from: the terminal when
+// standard input is a terminal, standard input otherwise.
+void terminal_open();
+
+bool terminal_present();  // false: no controlling terminal, nothing is drawn
+int terminal_key_fd();
+KeySource terminal_key_source();
+const TerminalStrings& terminal_strings();
+
+struct TerminalSize {
+    int rows;
+    int columns;
+};
+TerminalSize terminal_size();
+
+// Keyboard mode while the program runs, when keys come from the terminal:
+// no echo and no line editing; Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q arrive as
+// bytes; only the quit key Ctrl-\ still raises a signal (the break key).
+void terminal_enter_keyboard_mode();
+
+// The keyboard mode set again, when it is on, after a stop.
+void terminal_renew_keyboard_mode();
+
+// The terminal's modes exactly as found. Safe to call twice.
+void terminal_restore_modes();
+
+// From the handler of a crash: the modes as found and the cursor shown,
+// with nothing but async-signal-safe calls.
+void terminal_restore_after_crash();
+
+// Writes all of `bytes` to the terminal in one write where it can. A
+// terminal that has gone away is given up silently.
+void terminal_write(const std::string& bytes);
