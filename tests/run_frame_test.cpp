@@ -95,6 +95,33 @@ TEST(NormalEnd, SetsTheNotedModeAgainWhenItChanged) {
               0);
 }
 
+// A port that fails only when it is given back (a spooler command that
+// fails) turns a normal end into its printer error, and leaves an error
+// end's own number alone.
+TEST(NormalEnd, APortThatFailsAtTheEndGivesItsError) {
+    struct FinishCase {
+        uint8_t finish_status;
+        bool error_end;
+        int exit_status;
+    };
+    const FinishCase cases[] = {
+        {kPrinterAccepted, false, 0},
+        {kPrinterIoError, false, 57},
+        {kPrinterTimeOut, false, 24},
+        {kPrinterIoError, true, 27},
+    };
+    for (const FinishCase& c : cases) {
+        SimMachine machine;
+        machine.printer_finish_status = c.finish_status;
+        static bool error_end;
+        error_end = c.error_end;
+        SimResult result = sim_run(machine, [] {
+            if (error_end) raise_run_time_error(RunTimeError::printer_out_of_paper, ProgramPosition{3});
+        });
+        EXPECT_EQ(result.exit_status, c.exit_status) << "finish status " << int{c.finish_status};
+    }
+}
+
 TEST(ErrorReport, FollowsALineEndEvenAtTheStartOfALine) {
     SimResult result = sim_run(SimMachine{}, [] {
         console_clear_screen();
