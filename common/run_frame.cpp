@@ -116,9 +116,10 @@ void raise_run_time_error(RunTimeError error, ProgramPosition position) {
 //  2. (no files are open);
 //  3. cursor at the output position with its shape from the start; the
 //     noted mode again if it has changed; the default palette on EGA and VGA;
-//  4. give back the handlers;
-//  5. give back the printer port: a port that fails only now (a spooler
-//     command) turns a normal end into its printer error;
+//  4. give back the printer port while the break key still works: a port
+//     that fails only now (a spooler command) turns a normal end into its
+//     printer error;
+//  5. give back the handlers;
 //  6. end the process. Nothing goes to the screen or the printer here.
 void normal_end(uint8_t exit_status) {
     tone_finish();
@@ -126,6 +127,7 @@ void normal_end(uint8_t exit_status) {
     if (video_get_mode().mode != console_start_mode()) video_set_mode(console_start_mode());
     if (palette_owned_by_program(console_display_class())) video_set_default_palette();
     tone_remove();
+    exit_status = printer_channel_finish(exit_status);
     dos_handlers_restore();
-    dos_exit(printer_channel_finish(exit_status));
+    dos_exit(exit_status);
 }

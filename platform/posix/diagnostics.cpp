@@ -1,7 +1,9 @@
 #include "platform/posix/diagnostics.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -18,14 +20,30 @@ void diagnostics_set_program_name(const char* argv0) {
 
 const char* diagnostics_program_name() { return program_name; }
 
+// A standard error that cannot take the line (a closed pipe, a full disk)
+// loses it; the run's exit status is what matters then. SIGPIPE is held
+// back for the write and a SIGPIPE it raised is taken away, so a closed
+// pipe cannot end the process by its signal.
 void diagnostics_write_line(const std::string& line, CursorAt cursor) {
     std::string text = line + "\n";
     if (cursor == CursorAt::mid_line && isatty(STDERR_FILENO)) text = "\r\n" + text;
+    sigset_t pipe_signal;
+    sigset_t before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigprocmask(SIG_BLOCK, &pipe_signal, &before);
+    sigset_t pending;
+    bool pending_before = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = write(STDERR_FILENO, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
+    struct timespec no_wait = {0, 0};
+    if (!pending_before && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+        sigtimedwait(&pipe_signal, nullptr, &no_wait);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }

@@ -2,8 +2,10 @@
 // only when the core asks for a key, and decoded into PC keystrokes one at
 // a time, so keys typed ahead wait in the terminal like in the BIOS buffer.
 //
-// At the end of standard input (or when the terminal goes away) every
-// further read gives Enter, so a run without keys never hangs.
+// At the end of standard input every further read gives Enter, so a run
+// without keys never hangs. The terminal's input ending is different: the
+// terminal has gone away (the window closed, the connection lost), and the
+// run ends as on SIGHUP, whatever was typed before.
 #include "platform/keyboard.h"
 
 #include "platform/posix/key_decoder.h"
@@ -28,6 +30,7 @@ struct Keyboard {
     size_t byte_next = 0;
     int64_t escape_deadline = 0;
     bool at_end = false;
+    bool hung_up = false;  // at_end, and the keys came from the terminal
     // After a break request the core reads away the keys waiting; the
     // endless Enter of an ended input must not count as waiting then.
     bool discarding = false;
@@ -55,7 +58,16 @@ bool read_available() {
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     keyboard.at_end = true;  // end of input, a hang-up or no input at all
+    if (terminal_key_source() == KeySource::terminal) {
+        keyboard.hung_up = true;
+        signals_note_hang_up();
+    }
     return true;
+}
+
+// A hang-up ends the run here, before any key after it is taken.
+void end_if_hung_up() {
+    if (keyboard.hung_up) signals_service(Ends::acted_on);
 }
 
 // Decodes until one keystroke is ready or nothing more is there yet.
@@ -75,7 +87,7 @@ bool fill() {
             key_decoder_timeout(keyboard.decoder);
             continue;
         }
-        if (keyboard.at_end) return !keyboard.discarding;
+        if (keyboard.at_end) return !keyboard.discarding && !keyboard.hung_up;
         if (!read_available()) return false;
     }
     return true;
@@ -84,12 +96,15 @@ bool fill() {
 }  // namespace
 
 bool keyboard_key_waiting() {
-    signals_service();
-    return fill();
+    signals_service(Ends::acted_on);
+    bool waiting = fill();
+    end_if_hung_up();
+    return waiting;
 }
 
 Keystroke keyboard_read_key() {
     while (!fill()) {
+        end_if_hung_up();
         if (keyboard.at_end) return kEnterKey;
         keyboard_idle();
     }
@@ -109,7 +124,7 @@ void keyboard_idle() {
         timeout = left > 0 ? static_cast<int>(left) : 0;
     }
     wait_for_fd(terminal_key_fd(), POLLIN, timeout);
-    signals_service();
+    signals_service(Ends::acted_on);
 }
 
 bool break_request_take() {

@@ -6,9 +6,28 @@
 #include "platform/posix/terminal.h"
 #include "platform/posix/wait.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+// Standard input, output and error closed at start are opened on /dev/null,
+// so that nothing the program opens itself (the wake-up pipe, the port)
+// lands on them and is taken for keys or written over by a diagnostic.
+void open_missing_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) close(opened);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    open_missing_standard_descriptors();
     if (argc > 0) diagnostics_set_program_name(argv[0]);
     // A spooler command is waited for at the end, even when the parent
     // had children reaped automatically.

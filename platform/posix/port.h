@@ -1,9 +1,10 @@
 // Printer port 1 on this host. The environment variable LPT1 says where it
 // goes, as a DOS emulator's configuration would:
 //   a path      a printer device (/dev/usb/lp0, /dev/lp0) or a file, opened
-//               for appending; a file outside /dev is created if missing
+//               for appending; a file is created if missing, except on the
+//               filesystem of /dev; a file or FIFO is locked for the run
 //   |COMMAND    a spooler or filter, run by /bin/sh -c with the bytes on its
-//               standard input
+//               standard input; what it writes is kept for standard error
 //   unset       the first of /dev/usb/lp0 and /dev/lp0 that exists
 // A byte that the port does not take is waited for up to LPT1_TIMEOUT
 // seconds (20 by default, as a PC BIOS waits); the printer drivers never
@@ -34,7 +35,13 @@ WaitResult port_wait(WaitResult last, int64_t left_ms);
 // Notes for standard error that no byte was taken in time.
 void port_note_timed_out();
 
-// At the end: the one line about a port that could not be reached, then the
-// port closed and a spooler command waited for, up to the time-out. Returns
-// 0, or EIO when the command failed or was still running.
-int port_finish(CursorAt cursor);
+// At the end: the port closed and a spooler command waited for, up to the
+// time-out; a command still running then is ended. After each wake-up
+// `stop_waiting` may end the wait early, leaving the command to finish its
+// job alone. Returns 0, or EIO when the command failed or had to be ended.
+int port_finish(bool (*stop_waiting)());
+
+// Writes what there is to say on standard error: the line about a port that
+// could not be reached, what the command wrote (each line after the
+// program's name), and how the command failed.
+void port_report(CursorAt cursor);

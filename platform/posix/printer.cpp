@@ -2,7 +2,6 @@
 // and errno says what the status bits are.
 #include "platform/printer.h"
 
-#include "platform/posix/display.h"
 #include "platform/posix/port.h"
 #include "platform/posix/printer_status.h"
 #include "platform/posix/signals.h"
@@ -13,7 +12,7 @@
 // INT 17h AH=00h on this host: the byte is tried until the port takes it,
 // fails, or the time-out passes; signals are acted on while it waits.
 uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
-    signals_service();
+    signals_service(Ends::deferred);
     if (printer != kPrinterPort1) return kPrinterTimeOut;
     int error = 0;
     if (!port_is_open() && !port_open(&error)) return printer_status_from_errno(error);
@@ -23,7 +22,7 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
         error = port_write(byte);
         if (error == 0) return kPrinterAccepted;
         if (error == EINTR) {
-            signals_service();
+            signals_service(Ends::deferred);
             continue;
         }
         if (error != EAGAIN && error != EWOULDBLOCK) return printer_status_from_errno(error);
@@ -32,13 +31,25 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
             port_note_timed_out();
             return printer_status_from_errno(ETIMEDOUT);
         }
+        // A port that takes no byte may hold the run for the whole time-out:
+        // an end is acted on here rather than kept back.
         last = port_wait(last, left);
-        if (last == WaitResult::signalled) signals_service();
+        if (last == WaitResult::signalled) signals_service(Ends::acted_on);
     }
 }
 
+namespace {
+
+// While the spooler command finishes, the break key still ends the run at
+// once (the job stays with the spooler), and so do SIGTERM and SIGHUP.
+bool stop_waiting_for_command() {
+    signals_service(Ends::deferred);
+    return signals_break_take() || signals_end_pending();
+}
+
+}  // namespace
+
 uint8_t printer_finish(uint8_t printer) {
     if (printer != kPrinterPort1) return kPrinterAccepted;
-    CursorAt cursor = display_cursor().column != 0 ? CursorAt::mid_line : CursorAt::line_start;
-    return printer_status_from_errno(port_finish(cursor));
+    return printer_status_from_errno(port_finish(stop_waiting_for_command));
 }

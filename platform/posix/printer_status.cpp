@@ -9,6 +9,7 @@ uint8_t printer_status_from_errno(int error) {
     case 0:
         return kPrinterAccepted;
     case ENOSPC:
+    case EFBIG:  // a capture file at the file-size limit, a disk full for this run
         return kPrinterOutOfPaper;
     case ENOENT:
     case ENXIO:

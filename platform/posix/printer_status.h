@@ -5,7 +5,7 @@
 
 // The printer status bits for the errno of a failed open or write of the
 // port (0: the byte was accepted, kPrinterAccepted):
-//   ENOSPC                                   out of paper (0x20)
+//   ENOSPC, EFBIG                            out of paper (0x20)
 //   ENOENT, ENXIO, EAGAIN, ETIMEDOUT         time-out (0x01): no port, nothing
 //                                            on the other end, or no byte
 //                                            taken in time

@@ -23,10 +23,20 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
 SignalReactions reactions{};
 bool ending = false;
 
-constexpr int kHandledSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGTSTP, SIGCONT, SIGWINCH,
-                                   SIGFPE,  SIGPIPE, SIGSEGV, SIGBUS,  SIGILL,  SIGABRT};
-constexpr int kSignalCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
-struct sigaction saved_actions[kSignalCount];
+// The signals with a job of their own; every other signal whose default
+// action ends the process is handled as a crash.
+constexpr int kOwnSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGFPE, SIGPIPE, SIGXFSZ};
+constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,    SIGILL,  SIGABRT, SIGTRAP, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSYS,
+#ifdef SIGSTKFLT
+                                  SIGSTKFLT,
+#endif
+};
+// Faults the processor raises again by itself when the instruction runs again.
+constexpr int kRepeatingFaults[] = {SIGSEGV, SIGBUS, SIGILL};
+
+struct sigaction saved_actions[NSIG];
+bool handled[NSIG];
 bool installed = false;
 
 void on_break_signal(int) {
@@ -71,39 +81,48 @@ void on_arithmetic_fault(int, siginfo_t* info, void*) {
     _exit(kSignalExitBase + SIGFPE);
 }
 
-int handled_index(int signal_number) {
-    for (int i = 0; i < kSignalCount; ++i) {
-        if (kHandledSignals[i] == signal_number) return i;
+bool repeats_by_itself(int signal_number, const siginfo_t* info) {
+    if (info == nullptr || info->si_code <= 0) return false;  // sent by a process
+    for (int fault : kRepeatingFaults) {
+        if (fault == signal_number) return true;
     }
-    return -1;
+    return false;
 }
 
 // 1. the crash reaction (the terminal given back);
 // 2. the action that was there before our own put back;
-// 3. a signal another process sent (or abort's) raised again, to arrive
-//    once this handler returns; a real fault happens again by itself when
-//    the faulting instruction runs again.
+// 3. the signal raised again, to arrive once this handler returns, unless
+//    it is a real fault, which happens again by itself when the faulting
+//    instruction runs again.
 void on_crash(int signal_number, siginfo_t* info, void*) {
     if (reactions.crash != nullptr) reactions.crash();
-    int i = handled_index(signal_number);
-    if (i >= 0) sigaction(signal_number, &saved_actions[i], nullptr);
-    if (info == nullptr || info->si_code <= 0) raise(signal_number);
+    if (signal_number > 0 && signal_number < NSIG) sigaction(signal_number, &saved_actions[signal_number], nullptr);
+    if (!repeats_by_itself(signal_number, info)) raise(signal_number);
 }
 
-void set_info_handler(int signal_number, void (*handler)(int, siginfo_t*, void*), struct sigaction* saved) {
+// Every handler runs with the other signals blocked, so that a crash
+// reaction never runs inside another handler.
+void set_info_handler(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
     struct sigaction action {};
     action.sa_sigaction = handler;
-    sigemptyset(&action.sa_mask);
+    sigfillset(&action.sa_mask);
     action.sa_flags = SA_SIGINFO;
-    sigaction(signal_number, &action, saved);
+    if (sigaction(signal_number, &action, &saved_actions[signal_number]) == 0) handled[signal_number] = true;
 }
 
-void set_handler(int signal_number, void (*handler)(int), struct sigaction* saved) {
+void set_handler(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    sigfillset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(signal_number, &action, saved);
+    if (sigaction(signal_number, &action, &saved_actions[signal_number]) == 0) handled[signal_number] = true;
+}
+
+void set_crash_handler(int signal_number) {
+    // A signal ignored when the program started stays ignored.
+    struct sigaction found {};
+    if (sigaction(signal_number, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) return;
+    set_info_handler(signal_number, on_crash);
 }
 
 void call(void (*reaction)()) {
@@ -115,42 +134,55 @@ void call(void (*reaction)()) {
 void signals_install(const SignalReactions& given) {
     if (installed) return;
     reactions = given;
-    for (int i = 0; i < kSignalCount; ++i) {
-        int signal_number = kHandledSignals[i];
+    for (int signal_number : kOwnSignals) {
         switch (signal_number) {
-        case SIGINT: case SIGQUIT: set_handler(signal_number, on_break_signal, &saved_actions[i]); break;
-        case SIGTERM: case SIGHUP: set_handler(signal_number, on_end_signal, &saved_actions[i]); break;
-        case SIGTSTP: set_handler(signal_number, on_suspend_signal, &saved_actions[i]); break;
-        case SIGCONT: set_handler(signal_number, on_resume_signal, &saved_actions[i]); break;
-        case SIGWINCH: set_handler(signal_number, on_redraw_signal, &saved_actions[i]); break;
-        case SIGPIPE: set_handler(signal_number, SIG_IGN, &saved_actions[i]); break;
-        case SIGFPE: set_info_handler(signal_number, on_arithmetic_fault, &saved_actions[i]); break;
-        case SIGSEGV: case SIGBUS: case SIGILL: case SIGABRT:
-            set_info_handler(signal_number, on_crash, &saved_actions[i]);
-            break;
+        case SIGINT: case SIGQUIT: set_handler(signal_number, on_break_signal); break;
+        case SIGTERM: case SIGHUP: set_handler(signal_number, on_end_signal); break;
+        case SIGTSTP: set_handler(signal_number, on_suspend_signal); break;
+        case SIGCONT: set_handler(signal_number, on_resume_signal); break;
+        case SIGWINCH: set_handler(signal_number, on_redraw_signal); break;
+        case SIGPIPE: case SIGXFSZ: set_handler(signal_number, SIG_IGN); break;
+        case SIGFPE: set_info_handler(signal_number, on_arithmetic_fault); break;
         default: break;
         }
     }
+    for (int signal_number : kEndingSignals) set_crash_handler(signal_number);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) set_crash_handler(signal_number);
     installed = true;
 }
 
 void signals_restore() {
     if (!installed) return;
     installed = false;
-    for (int i = 0; i < kSignalCount; ++i) sigaction(kHandledSignals[i], &saved_actions[i], nullptr);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (!handled[signal_number]) continue;
+        sigaction(signal_number, &saved_actions[signal_number], nullptr);
+        handled[signal_number] = false;
+    }
 }
 
-void signals_service() {
+void signals_service(Ends ends) {
     if (!installed) return;
-    int signal_number = end_signal.load();
-    if (signal_number != 0 && !ending && reactions.end != nullptr) {
-        ending = true;
-        reactions.end(static_cast<uint8_t>(kSignalExitBase + signal_number));
+    if (ends == Ends::acted_on) {
+        int signal_number = end_signal.load();
+        if (signal_number != 0 && !ending && reactions.end != nullptr) {
+            ending = true;
+            reactions.end(static_cast<uint8_t>(kSignalExitBase + signal_number));
+        }
+        if (fault_sent.exchange(false) && reactions.fault != nullptr) reactions.fault(Fault::division, 0);
     }
-    if (fault_sent.exchange(false) && reactions.fault != nullptr) reactions.fault(Fault::division, 0);
     if (suspend_requested.exchange(false)) call(reactions.suspend);
     if (resumed.exchange(false)) call(reactions.resume);
     if (redraw_requested.exchange(false)) call(reactions.redraw);
+}
+
+void signals_note_hang_up() { on_end_signal(SIGHUP); }
+
+bool signals_end_pending() { return end_signal.load() != 0; }
+
+uint8_t signals_end_status() {
+    int signal_number = end_signal.load();
+    return signal_number == 0 ? 0 : static_cast<uint8_t>(kSignalExitBase + signal_number);
 }
 
 bool signals_break_take() { return break_requested.exchange(false); }
@@ -159,7 +191,10 @@ bool signals_break_take() { return break_requested.exchange(false); }
 // our handler again. Whatever the stop, a redraw follows.
 void signals_stop() {
     struct sigaction ours;
-    set_handler(SIGTSTP, SIG_DFL, &ours);
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
     sigset_t just_stop;
     sigemptyset(&just_stop);
     sigaddset(&just_stop, SIGTSTP);

@@ -11,9 +11,21 @@
 //   SIGFPE            a fault: division or overflow; one sent by another
 //                     process (kill -FPE) counts as a division
 //   SIGPIPE           ignored: a spooler that has gone shows as EPIPE
+//   SIGXFSZ           ignored: a capture file at the size limit shows as
+//                     EFBIG
 //   SIGSEGV, SIGBUS,  a crash: the crash reaction in the handler, then the
 //   SIGILL, SIGABRT   signal goes on to what was there before (the default,
 //                     a core dump, or a sanitizer's report)
+//   every other       the same as a crash: the terminal is given back in the
+//   signal that ends  handler, then the signal takes its course, so the
+//   the process       shell still sees the process end by it (SIGUSR1,
+//                     SIGALRM, SIGXCPU, SIGSYS, the real-time signals, ...).
+//                     SIGKILL and SIGSTOP cannot be caught.
+//
+// The end and a sent fault wait while the printer is being given bytes:
+// the bytes in progress make whole sequences, so the printer never keeps
+// half of one. They are acted on at the next key wait or at the end, or
+// at once while a byte waits at a port that takes none.
 #pragma once
 
 #include "platform/system.h"
@@ -42,9 +54,21 @@ void signals_install(const SignalReactions& reactions);
 // The actions as found. Safe to call twice.
 void signals_restore();
 
-// Hands what the handlers noted to the reactions, outside any handler. The
-// end and fault reactions do not return.
-void signals_service();
+enum class Ends : uint8_t { acted_on, deferred };
+
+// Hands what the handlers noted to the reactions, outside any handler. With
+// Ends::acted_on an end or a sent fault is handed on too (those reactions
+// do not return); with Ends::deferred they stay noted.
+void signals_service(Ends ends);
+
+// The terminal has gone away: from here on the run ends as on SIGHUP.
+void signals_note_hang_up();
+
+// True once SIGTERM, SIGHUP or a hang-up has been noted.
+bool signals_end_pending();
+
+// 128 + the signal of a noted end, or 0.
+uint8_t signals_end_status();
 
 // Tests and clears the break request.
 bool signals_break_take();

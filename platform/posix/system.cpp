@@ -3,6 +3,7 @@
 #include "platform/system.h"
 
 #include "platform/posix/display.h"
+#include "platform/posix/port.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 
@@ -73,14 +74,20 @@ void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     reactions.redraw = display_redraw;
     reactions.crash = terminal_restore_after_crash;
     signals_install(reactions);
+    terminal_set_abandon_check(signals_end_pending);
     terminal_enter_keyboard_mode();
 }
 
 void dos_handlers_restore() { give_back(); }
 
-// Whatever path led here, the terminal is given back before the process
-// ends.
+// 1. the terminal given back, whatever path led here;
+// 2. an end by SIGTERM or SIGHUP that came while bytes went to the printer
+//    and was kept back until now, in the exit status;
+// 3. what there is to say about the printer port, on standard error;
+// 4. the end of the process.
 void dos_exit(uint8_t status) {
     give_back();
+    if (status == 0) status = signals_end_status();
+    port_report(display_cursor().column != 0 ? CursorAt::mid_line : CursorAt::line_start);
     exit(status);
 }

@@ -34,6 +34,9 @@ struct Terminal {
 };
 
 Terminal terminal;
+bool (*abandon_check)() = nullptr;
+
+bool abandon_output() { return abandon_check != nullptr && abandon_check(); }
 
 // Set from terminfo's cup once setupterm has loaded the entry.
 const char* cup_format = nullptr;
@@ -79,7 +82,10 @@ TerminalStrings load_strings(int fd) {
 }  // namespace
 
 void terminal_open() {
-    terminal.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Non-blocking, so that a terminal that takes no output never holds up
+    // the end of the run; this open file is the program's own, so the
+    // shell's descriptors keep their modes.
+    terminal.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     terminal.key_source = terminal.fd >= 0 && isatty(STDIN_FILENO) ? KeySource::terminal : KeySource::stream;
     if (terminal.fd >= 0) {
         terminal.strings = load_strings(terminal.fd);
@@ -129,9 +135,12 @@ struct termios keyboard_modes() {
     return keyboard;
 }
 
-// TCSADRAIN, not TCSAFLUSH: keys typed before the program started stay.
+// TCSANOW: keys typed before the program started stay (TCSAFLUSH would
+// drop them), and output waiting at a stalled terminal cannot hold up the
+// change (TCSADRAIN would wait for it). The output modes never change, so
+// the output already queued comes out the same either way.
 bool set_modes(const struct termios& modes) {
-    while (tcsetattr(terminal.fd, TCSADRAIN, &modes) != 0) {
+    while (tcsetattr(terminal.fd, TCSANOW, &modes) != 0) {
         if (errno != EINTR) return false;
     }
     return true;
@@ -176,9 +185,12 @@ void terminal_write(const std::string& bytes) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
+            if (abandon_output()) return;
             wait_for_fd(terminal.fd, POLLOUT, -1);
         } else {
             terminal.gone = true;  // hung up: nothing more can be shown
         }
     }
 }
+
+void terminal_set_abandon_check(bool (*abandon_output)()) { abandon_check = abandon_output; }

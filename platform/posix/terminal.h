@@ -39,5 +39,10 @@ void terminal_restore_modes();
 void terminal_restore_after_crash();
 
 // Writes all of `bytes` to the terminal in one write where it can. A
-// terminal that has gone away is given up silently.
+// terminal that has gone away is given up silently. Output that cannot go
+// out yet (flow control, a stalled connection) is waited for, unless
+// `abandon_output` (see below) says the run is ending: then it is dropped.
 void terminal_write(const std::string& bytes);
+
+// Asked before and during every wait for the terminal to take output.
+void terminal_set_abandon_check(bool (*abandon_output)());

@@ -10,11 +10,13 @@
 # and how many jobs.
 #
 # Cases:
-#   1. accepted: dorlprint exits 0 with nothing on standard error, its job is
-#      already queued when it returns, and the queue's output is exactly
-#      1B 40 0F 1B 53 00 1B 33 14 in one job.
+#   1. accepted: dorlprint exits 0, its job is already queued when it
+#      returns, the queue's output is exactly 1B 40 0F 1B 53 00 1B 33 14 in
+#      one job, and what lp said ("request id is ...") comes on standard
+#      error after dorlprint's name.
 #   2. refused: a queue that does not accept jobs makes dorlprint exit with
-#      57 and say so in one line on standard error; no job reaches it.
+#      57; lp's own words come on standard error after dorlprint's name,
+#      then one line that names the command; no job reaches it.
 #
 # Usage: spooler_test.sh DORLPRINT
 # Exits 0 when every case passes, 1 when one fails, 77 (skipped) only when
@@ -196,7 +198,9 @@ test_accepted() {
   local jobs
   jobs=$(job_count accepted)
   [ "$status" -eq 0 ] || fail "accepted: exit status $status, expected 0"
-  [ -s "$work/accepted.err" ] && fail "accepted: standard error: $(cat "$work/accepted.err")"
+  if [ "$(cat "$work/accepted.err")" != "dorlprint: request id is accepted-1 (0 file(s))" ]; then
+    fail "accepted: standard error: $(cat "$work/accepted.err"), expected lp's request id after dorlprint's name"
+  fi
   [ "$jobs" -eq 1 ] || fail "accepted: $jobs jobs queued when dorlprint returned, expected 1"
 
   local deadline=$((SECONDS + kJobTimeout))
@@ -226,12 +230,13 @@ test_refused() {
   bounded cupsreject -h "$server" refused || { fail "cupsreject failed"; return; }
   run_dorlprint refused
   [ "$status" -eq 57 ] || fail "refused: exit status $status, expected 57"
-  # lp says why in its own words; dorlprint adds exactly one line that names
-  # the command, and nothing else may appear.
+  # lp says why in its own words, each line after dorlprint's name; then
+  # dorlprint adds exactly one line that names the command.
   local own
-  own=$(grep -v '^lp: ' "$work/refused.err")
-  if [ "$(grep -c '' <<<"$own")" -ne 1 ] || ! grep -q "^dorlprint: .*-d refused" <<<"$own"; then
-    fail "refused: expected one line of dorlprint naming the command on standard error, got:" \
+  own=$(grep -v '^dorlprint: lp: ' "$work/refused.err")
+  if ! grep -q '^dorlprint: lp: ' "$work/refused.err" || [ "$(grep -c '' <<<"$own")" -ne 1 ] ||
+      ! grep -q "^dorlprint: LPT1 command .*-d refused.*: failed with exit status 1$" <<<"$own"; then
+    fail "refused: expected lp's words and one line of dorlprint naming the command on standard error, got:" \
       "$(cat "$work/refused.err")"
   fi
   [ "$(job_count refused)" -eq 0 ] || fail "refused: the queue took a job"
