@@ -5,6 +5,7 @@
 #include "platform/posix/display.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/wait.h"
+#include "platform/system.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
     // A spooler command is waited for at the end, even when the parent
     // had children reaped automatically.
     signal(SIGCHLD, SIG_DFL);
-    terminal_open();
+    // Reading a terminfo entry takes much of the stack; with too little the
+    // VT100 set lets the memory check say so on the screen.
+    terminal_open(dos_memory_sufficient() ? Terminfo::read : Terminfo::skipped);
     display_init();
     wait_prepare();
     program_entry();

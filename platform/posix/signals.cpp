@@ -118,11 +118,14 @@ void set_handler(int signal_number, void (*handler)(int)) {
     if (sigaction(signal_number, &action, &saved_actions[signal_number]) == 0) handled[signal_number] = true;
 }
 
-void set_crash_handler(int signal_number) {
-    // A signal ignored when the program started stays ignored.
+bool ignored_at_start(int signal_number) {
     struct sigaction found {};
-    if (sigaction(signal_number, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) return;
-    set_info_handler(signal_number, on_crash);
+    return sigaction(signal_number, nullptr, &found) != 0 || found.sa_handler == SIG_IGN;
+}
+
+// A signal ignored when the program started stays ignored.
+void set_crash_handler(int signal_number) {
+    if (!ignored_at_start(signal_number)) set_info_handler(signal_number, on_crash);
 }
 
 void call(void (*reaction)()) {
@@ -137,7 +140,12 @@ void signals_install(const SignalReactions& given) {
     for (int signal_number : kOwnSignals) {
         switch (signal_number) {
         case SIGINT: case SIGQUIT: set_handler(signal_number, on_break_signal); break;
-        case SIGTERM: case SIGHUP: set_handler(signal_number, on_end_signal); break;
+        case SIGTERM: set_handler(signal_number, on_end_signal); break;
+        case SIGHUP:
+            // Under nohup SIGHUP stays ignored; the terminal going away
+            // still ends the run, through the key wait.
+            if (!ignored_at_start(SIGHUP)) set_handler(signal_number, on_end_signal);
+            break;
         case SIGTSTP: set_handler(signal_number, on_suspend_signal); break;
         case SIGCONT: set_handler(signal_number, on_resume_signal); break;
         case SIGWINCH: set_handler(signal_number, on_redraw_signal); break;

@@ -4,7 +4,8 @@
 //
 //   SIGINT, SIGQUIT   the break request (Ctrl-\ on the terminal, kill -INT,
 //                     a BREAK on a serial line), taken by signals_break_take()
-//   SIGTERM, SIGHUP   end, with 128 + the signal
+//   SIGTERM, SIGHUP   end, with 128 + the signal (SIGHUP stays ignored under
+//                     nohup)
 //   SIGTSTP           suspend
 //   SIGCONT           resume, then redraw
 //   SIGWINCH          redraw

@@ -17,9 +17,11 @@ namespace {
 constexpr DosVersion kHostVersion = {5, 0};
 
 // What the programs need beyond their code: the text memory model, the
-// string storage, the renderer's buffers and a stack.
+// string storage, the renderer's buffers and a stack. The stack limit also
+// holds the arguments and environment, and reading a terminfo entry alone
+// takes close to 100 KiB of stack.
 constexpr rlim_t kDataNeeded = 1u << 20;
-constexpr rlim_t kStackNeeded = 64u << 10;
+constexpr rlim_t kStackNeeded = 256u << 10;
 
 bool limit_allows(int resource, rlim_t needed) {
     struct rlimit limit {};

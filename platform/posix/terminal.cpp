@@ -81,14 +81,14 @@ TerminalStrings load_strings(int fd) {
 
 }  // namespace
 
-void terminal_open() {
+void terminal_open(Terminfo terminfo) {
     // Non-blocking, so that a terminal that takes no output never holds up
     // the end of the run; this open file is the program's own, so the
     // shell's descriptors keep their modes.
     terminal.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     terminal.key_source = terminal.fd >= 0 && isatty(STDIN_FILENO) ? KeySource::terminal : KeySource::stream;
     if (terminal.fd >= 0) {
-        terminal.strings = load_strings(terminal.fd);
+        terminal.strings = terminfo == Terminfo::read ? load_strings(terminal.fd) : terminal_strings_vt100();
         terminal.modes_saved = tcgetattr(terminal.fd, &terminal.found) == 0;
     } else {
         terminal.strings = terminal_strings_vt100();

@@ -5,12 +5,17 @@
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/renderer.h"
 
+#include <stdint.h>
+
 #include <string>
 
+enum class Terminfo : uint8_t { read, skipped };
+
 // Opens /dev/tty for the screen, reads its terminfo entry (the VT100 set
-// when there is none) and decides where keys come from: the terminal when
-// standard input is a terminal, standard input otherwise.
-void terminal_open();
+// when there is none, or with Terminfo::skipped) and decides where keys come
+// from: the terminal when standard input is a terminal, standard input
+// otherwise.
+void terminal_open(Terminfo terminfo);
 
 bool terminal_present();  // false: no controlling terminal, nothing is drawn
 int terminal_key_fd();
