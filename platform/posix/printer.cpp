@@ -12,7 +12,7 @@
 // INT 17h AH=00h on this host: the byte is tried until the port takes it,
 // fails, or the time-out passes; signals are acted on while it waits.
 uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
-    signals_service(Ends::deferred);
+    signals_service(Ends::between_sequences);
     if (printer != kPrinterPort1) return kPrinterTimeOut;
     int error = 0;
     if (!port_is_open() && !port_open(&error)) return printer_status_from_errno(error);
@@ -20,7 +20,10 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
     WaitResult last = WaitResult::timed_out;
     for (;;) {
         error = port_write(byte);
-        if (error == 0) return kPrinterAccepted;
+        if (error == 0) {
+            signals_note_byte_sent();
+            return kPrinterAccepted;
+        }
         if (error == EINTR) {
             signals_service(Ends::deferred);
             continue;

@@ -24,9 +24,10 @@
 //                     SIGKILL and SIGSTOP cannot be caught.
 //
 // The end and a sent fault wait while the printer is being given bytes:
-// the bytes in progress make whole sequences, so the printer never keeps
-// half of one. They are acted on at the next key wait or at the end, or
-// at once while a byte waits at a port that takes none.
+// the bytes sent since the last key wait make whole sequences, so the
+// printer never keeps half of one. They are acted on before the first byte
+// of such a run of bytes, at the next key wait or at the end, and at once
+// while a byte waits at a port that takes none.
 #pragma once
 
 #include "platform/system.h"
@@ -55,12 +56,18 @@ void signals_install(const SignalReactions& reactions);
 // The actions as found. Safe to call twice.
 void signals_restore();
 
-enum class Ends : uint8_t { acted_on, deferred };
+// acted_on: an end or a sent fault is handed on (those reactions do not
+// return). between_sequences: handed on only when no byte has gone to the
+// printer since the last key wait. deferred: kept noted.
+enum class Ends : uint8_t { acted_on, between_sequences, deferred };
 
-// Hands what the handlers noted to the reactions, outside any handler. With
-// Ends::acted_on an end or a sent fault is handed on too (those reactions
-// do not return); with Ends::deferred they stay noted.
+// Hands what the handlers noted to the reactions, outside any handler.
 void signals_service(Ends ends);
+
+// A byte has gone to the printer; the program waits for a key, which ends a
+// run of bytes.
+void signals_note_byte_sent();
+void signals_note_key_wait();
 
 // The terminal has gone away: from here on the run ends as on SIGHUP.
 void signals_note_hang_up();
