@@ -1,6 +1,7 @@
 // The entry point on a POSIX host: the terminal, the display model and the
 // wake-up pipe are made ready, then the program runs.
 #include "common/run_frame.h"
+#include "platform/posix/command_line.h"
 #include "platform/posix/diagnostics.h"
 #include "platform/posix/display.h"
 #include "platform/posix/terminal.h"
@@ -13,6 +14,12 @@
 #include <unistd.h>
 
 namespace {
+
+#ifdef DORLPRINT_RESET_PROGRAM
+constexpr Program kProgram = Program::reset;
+#else
+constexpr Program kProgram = Program::setter;
+#endif
 
 // Standard input, output and error closed at start are opened on /dev/null,
 // so that nothing the program opens itself (the wake-up pipe, the port)
@@ -30,6 +37,7 @@ void open_missing_standard_descriptors() {
 int main(int argc, char** argv) {
     open_missing_standard_descriptors();
     if (argc > 0) diagnostics_set_program_name(argv[0]);
+    command_line_parse(kProgram, argc, argv);
     // A spooler command is waited for at the end, even when the parent
     // had children reaped automatically.
     signal(SIGCHLD, SIG_DFL);

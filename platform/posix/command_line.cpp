@@ -1,0 +1,91 @@
+#include "platform/posix/command_line.h"
+
+#include "platform/posix/diagnostics.h"
+
+#include <getopt.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr const char* kVersion = "1.0";
+
+constexpr const char* kSetterSummary =
+    "Switch an ESC/P dot-matrix printer into the DORL print mode: superscript\n"
+    "characters on lines 20/216 inch apart, made narrower still with condensed\n"
+    "characters if you like. Two yes/no questions on the terminal come first.\n";
+
+constexpr const char* kResetSummary =
+    "Put an ESC/P dot-matrix printer back into its power-on state (ESC @), for\n"
+    "example after dorlprint.\n";
+
+constexpr const char* kCommonHelp =
+    "\n"
+    "The bytes go to printer port 1, which LPT1 names:\n"
+    "  LPT1=/dev/usb/lp0       a printer device (unset: /dev/usb/lp0, then /dev/lp0)\n"
+    "  LPT1=FILE               a file, created if missing and appended to\n"
+    "  LPT1='|COMMAND'         a spooler command, e.g. '|lp -d QUEUE -o raw'\n"
+    "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting (20)\n"
+    "\n"
+    "Ctrl-\\ (the terminal's quit key) is the break key: it ends the run at once.\n"
+    "\n"
+    "Exit status: 0 normal end or break key; 1 a start-up check failed;\n"
+    "2 a wrong argument; 24 printer time-out or no printer; 27 out of paper;\n"
+    "57 printer I/O error or a failed spooler command; 128+N ended by signal N.\n"
+    "\n";
+
+void usage_line(FILE* out) { fprintf(out, "Usage: %s [--help] [--version]\n", diagnostics_program_name()); }
+
+[[noreturn]] void finish_output(FILE* out) {
+    exit(fflush(out) == 0 && !ferror(out) ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
+[[noreturn]] void show_help(Program program) {
+    usage_line(stdout);
+    fputs(program == Program::setter ? kSetterSummary : kResetSummary, stdout);
+    fputs(kCommonHelp, stdout);
+    printf("See %s(1) for the rest.\n", diagnostics_program_name());
+    finish_output(stdout);
+}
+
+[[noreturn]] void refuse() {
+    usage_line(stderr);
+    fprintf(stderr, "Try '%s --help' for more information.\n", diagnostics_program_name());
+    exit(kExitUsage);
+}
+
+}  // namespace
+
+void command_line_parse(Program program, int argc, char** argv) {
+    enum Option : int { kHelp = 'h', kShowVersion = 'V' };
+    static const struct option options[] = {
+        {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kShowVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    // "+": stop at the first operand, which is refused below. The messages
+    // are our own, so that they name the program as its other lines do.
+    opterr = 0;
+    for (;;) {
+        int option = getopt_long(argc, argv, "+h", options, nullptr);
+        if (option == -1) break;
+        switch (option) {
+        case kHelp: show_help(program);
+        case kShowVersion:
+            printf("%s %s\n", diagnostics_program_name(), kVersion);
+            finish_output(stdout);
+        default:
+            if (argv[optind - 1][0] == '-' && argv[optind - 1][1] == '-') {
+                fprintf(stderr, "%s: unknown option '%s'\n", diagnostics_program_name(), argv[optind - 1]);
+            } else {
+                fprintf(stderr, "%s: unknown option '-%c'\n", diagnostics_program_name(), optopt);
+            }
+            refuse();
+        }
+    }
+    if (optind < argc) {
+        fprintf(stderr, "%s: unexpected argument '%s'\n", diagnostics_program_name(), argv[optind]);
+        refuse();
+    }
+}
