@@ -14,9 +14,7 @@ seconds=${1:-60}
 scripts/deps.sh
 build=build/fuzz
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DDORLPRINT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(line_editor console)
-# The POSIX host's units, where the host is in the tree.
-if [ -f platform/posix/key_decoder.h ] && [ -f platform/posix/renderer.h ]; then targets+=(key_decoder renderer); fi
+targets=(line_editor console key_decoder renderer)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzzer}"
 mkdir -p "$build/artifacts"
 failed=()
