@@ -7,6 +7,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 build=${BUILD_DIR:-build/bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target posix_bench >/dev/null
+scripts/build.sh "$build" -- --target posix_bench >/dev/null
 "$build/tests/posix/posix_bench"

@@ -11,8 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 build=${BUILD_DIR:-build/plain}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target dorlprint nodorlprint >/dev/null
+scripts/build.sh "$build" -- --target dorlprint nodorlprint >/dev/null
 capture="$build/lpt1-capture.prn"
 : >"$capture"
 status=0

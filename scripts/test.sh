@@ -4,12 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-jobs=$(nproc)
 for variant in plain sanitize; do
   dir=build/$variant
   flags=()
   [ "$variant" = sanitize ] && flags=(-DDORLPRINT_SANITIZE=ON)
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  scripts/build.sh "$dir" "${flags[@]}"
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
 done

@@ -10,27 +10,20 @@
 # broke something is written to build/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tests/fuzz/fuzz-common.sh
 seconds=${1:-60}
 scripts/deps.sh
-build=build/fuzz
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DDORLPRINT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(line_editor console)
-# The POSIX host's units, where the host is in the tree.
-if [ -f platform/posix/key_decoder.h ] && [ -f platform/posix/renderer.h ]; then targets+=(key_decoder renderer); fi
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzzer}"
-mkdir -p "$build/artifacts"
+fuzz_build_programs fuzzers
+mapfile -t targets < <(fuzz_targets)
+mkdir -p "$fuzz_build/artifacts"
 failed=()
 for target in "${targets[@]}"; do
-  work=$build/work/$target
-  rm -rf "$work"
-  mkdir -p "$work"
-  log=$build/$target.log
+  fuzz_command_for "$target" -seed=1 -max_total_time="$seconds"
+  rm -rf "$fuzz_work"
+  mkdir -p "$fuzz_work"
+  log=$fuzz_build/$target.log
   echo "== fuzzing $target for ${seconds}s"
-  # The first folder receives the new inputs; the seed corpus is only read.
-  if timeout $((seconds + 120)) "$build/tests/fuzz/${target}_fuzzer" \
-      -seed=1 -max_total_time="$seconds" -max_len=1024 -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-      "$work" "tests/fuzz/corpus/$target" >"$log" 2>&1; then
+  if timeout $((seconds + 120)) "${fuzz_command[@]}" >"$log" 2>&1; then
     grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$log"
   else
