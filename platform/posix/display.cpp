@@ -1,5 +1,6 @@
 #include "platform/posix/display.h"
 
+#include "platform/posix/line_renderer.h"
 #include "platform/posix/renderer.h"
 #include "platform/posix/terminal.h"
 
@@ -27,6 +28,7 @@ struct Display {
     bool cursor_placed;  // the program has moved the cursor
     bool bell;
     Renderer renderer;
+    LineRenderer lines;
 };
 
 Display display;
@@ -60,7 +62,9 @@ void note_written(uint32_t index) {
     if (cell < uint32_t{kRendererRows} * video_mode_columns(display.mode)) display.written[cell] = 1;
 }
 
+// A redraw of plain lines would only repeat them: they are left as they are.
 void start_renderer() {
+    if (terminal_strings().plain_lines) return;
     TerminalSize size = terminal_size();
     renderer_reset(display.renderer, size.rows, size.columns);
 }
@@ -77,6 +81,7 @@ void display_init() {
     display.shape = kStartShape;
     display.cursor_placed = false;
     display.bell = false;
+    line_renderer_reset(display.lines);
     start_renderer();
     // At start the terminal's cursor is taken to be visible, as a shell
     // leaves it.
@@ -148,7 +153,11 @@ void display_sync() {
                 (display.shape & kCursorHiddenBit) == 0,
                 display.cursor_placed};
     output.clear();
-    renderer_render(display.renderer, frame, terminal_strings(), output);
+    if (terminal_strings().plain_lines) {
+        line_renderer_render(display.lines, frame, terminal_strings(), output);
+    } else {
+        renderer_render(display.renderer, frame, terminal_strings(), output);
+    }
     if (display.bell) output += terminal_strings().bell_sequence;
     display.bell = false;
     if (!output.empty()) terminal_write(output);

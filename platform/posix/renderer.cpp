@@ -114,6 +114,12 @@ TerminalStrings terminal_strings_vt100() {
                            vt100_cursor_address, false};
 }
 
+TerminalStrings terminal_strings_plain_lines(const std::string& bell) {
+    TerminalStrings strings{"", "", "", bell, "", "", vt100_cursor_address, false};
+    strings.plain_lines = true;
+    return strings;
+}
+
 void renderer_reset(Renderer& renderer, int terminal_rows, int terminal_columns) {
     renderer.rows = terminal_rows;
     renderer.columns = terminal_columns;

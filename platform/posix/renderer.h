@@ -29,11 +29,21 @@ struct TerminalStrings {
     // Automatic margins without the xterm "eat newline" glitch: writing the
     // bottom-right cell would scroll the screen, so it is never written.
     bool bottom_right_scrolls;
+    // No sequence at all, not even to place the cursor: the screen goes out
+    // as plain lines (line_renderer.h), and only the bell is sent as is.
+    bool plain_lines = false;
+    // What ends a plain line: "\n" where the terminal's output processing
+    // adds the carriage return itself.
+    std::string line_end = "\r\n";
 };
 
 // ESC [ H ESC [ J, ESC [ ? 25 l / h, BEL, ESC 7 / ESC 8 and
 // ESC [ row ; column H.
 TerminalStrings terminal_strings_vt100();
+
+// For a terminal that can neither address the cursor nor clear: no
+// sequence but `bell`.
+TerminalStrings terminal_strings_plain_lines(const std::string& bell);
 
 // What the program's display holds: the displayed page and the cursor.
 struct Frame {

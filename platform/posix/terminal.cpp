@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,31 +42,74 @@ bool abandon_output() { return abandon_check != nullptr && abandon_check(); }
 // Set from terminfo's cup once setupterm has loaded the entry.
 const char* cup_format = nullptr;
 
-void terminfo_move_cursor(std::string& out, int row, int col) {
-    const char* sequence = tiparm(cup_format, row, col);
-    if (sequence != nullptr) out += sequence;
+// The ANSI form of cup, which most entries have: formatted directly, it
+// costs a fraction of a terminfo evaluation for each cursor move.
+constexpr const char* kAnsiCursorAddress = "\x1b[%i%p1%d;%p2%dH";
+
+// Terminfo marks delays a slow terminal needs as "$<5>", "$<2*/>" and the
+// like. They are left out where the bytes are collected: terminals that
+// need them no longer exist, and without a curses screen tputs would turn
+// them into runs of NUL bytes.
+bool padding_at(const char* text, size_t* length) {
+    if (text[0] != '$' || text[1] != '<') return false;
+    size_t at = 2;
+    bool digits = false;
+    while ((text[at] >= '0' && text[at] <= '9') || text[at] == '.') {
+        digits = true;
+        ++at;
+    }
+    while (text[at] == '*' || text[at] == '/') ++at;
+    if (!digits || text[at] != '>') return false;
+    *length = at + 1;
+    return true;
 }
+
+void append_capability(std::string& out, const char* value) {
+    if (value == nullptr) return;
+    for (const char* at = value; *at != '\0';) {
+        size_t length = 0;
+        if (padding_at(at, &length)) {
+            at += length;
+        } else {
+            out.push_back(*at++);
+        }
+    }
+}
+
+void terminfo_move_cursor(std::string& out, int row, int col) { append_capability(out, tiparm(cup_format, row, col)); }
 
 bool capability(const char* name, std::string* value) {
     char* found = tigetstr(name);
     if (found == nullptr || found == reinterpret_cast<char*>(-1)) return false;
-    *value = found;
+    value->clear();
+    append_capability(*value, found);
     return true;
 }
 
-// Terminfo's entry for $TERM, or the VT100 set when there is none or it
-// cannot address the cursor.
+std::string bell_or_nothing() {
+    std::string sequence;
+    if (!capability("bel", &sequence)) sequence.clear();
+    return sequence;
+}
+
+bool present(const char* name) {
+    char* found = tigetstr(name);
+    return found != nullptr && found != reinterpret_cast<char*>(-1);
+}
+
+// Terminfo's entry for $TERM, or the VT100 set when there is none. An entry
+// that can neither address the cursor nor clear the screen (dumb, an Emacs
+// buffer, a printing terminal) gets no sequence at all: the screen goes out
+// as plain lines. One that has only one of the two gets the VT100 set.
 TerminalStrings load_strings(int fd) {
     TerminalStrings vt100 = terminal_strings_vt100();
     int status = 0;
     if (setupterm(nullptr, fd, &status) != OK) return vt100;
+    if (!present("cup") && !present("clear")) return terminal_strings_plain_lines(bell_or_nothing());
     TerminalStrings strings = vt100;
-    char* cup = tigetstr("cup");
-    if (cup == nullptr || cup == reinterpret_cast<char*>(-1) || !capability("clear", &strings.clear_sequence)) {
-        return vt100;
-    }
-    cup_format = cup;
-    strings.move_cursor = terminfo_move_cursor;
+    if (!present("cup") || !capability("clear", &strings.clear_sequence)) return vt100;
+    cup_format = tigetstr("cup");
+    if (strcmp(cup_format, kAnsiCursorAddress) != 0) strings.move_cursor = terminfo_move_cursor;
     if (!capability("civis", &strings.hide_sequence) || !capability("cnorm", &strings.show_sequence)) {
         strings.hide_sequence.clear();
         strings.show_sequence.clear();
@@ -90,6 +134,8 @@ void terminal_open(Terminfo terminfo) {
     if (terminal.fd >= 0) {
         terminal.strings = terminfo == Terminfo::read ? load_strings(terminal.fd) : terminal_strings_vt100();
         terminal.modes_saved = tcgetattr(terminal.fd, &terminal.found) == 0;
+        bool adds_return = terminal.modes_saved && (terminal.found.c_oflag & OPOST) && (terminal.found.c_oflag & ONLCR);
+        if (adds_return) terminal.strings.line_end = "\n";
     } else {
         terminal.strings = terminal_strings_vt100();
     }

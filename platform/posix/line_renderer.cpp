@@ -1,0 +1,63 @@
+#include "platform/posix/line_renderer.h"
+
+#include "platform/posix/glyphs.h"
+
+namespace {
+
+constexpr uint8_t kBlank = ' ';
+constexpr char kEraseOne[] = "\b \b";
+
+// The character of a cell; a cell the program has not stored is blank here,
+// as nothing of what the terminal showed before can be kept in place.
+uint8_t character_at(const Frame& frame, int row, int column) {
+    int cell = row * frame.width + column;
+    return frame.written[cell] ? frame.cells[2 * cell] : kBlank;
+}
+
+// The length of `row` without its trailing blanks, but at least `keep`.
+int text_length(const Frame& frame, int row, int keep) {
+    int length = frame.width;
+    while (length > keep && character_at(frame, row, length - 1) == kBlank) --length;
+    return length;
+}
+
+void append_character(std::string& out, uint8_t character) {
+    char glyph[kGlyphUtf8Max];
+    out.append(glyph, cp437_utf8(character, glyph));
+}
+
+// Brings the written part of the current row to the first `length` cells of
+// frame row `row`: back to where the two agree, then on.
+void bring_row_to(LineRenderer& lines, const Frame& frame, int row, int length, std::string& out) {
+    int same = 0;
+    while (same < lines.shown_length && same < length && lines.shown[same] == character_at(frame, row, same)) ++same;
+    for (; lines.shown_length > same; --lines.shown_length) out += kEraseOne;
+    for (; lines.shown_length < length; ++lines.shown_length) {
+        uint8_t character = character_at(frame, row, lines.shown_length);
+        lines.shown[lines.shown_length] = character;
+        append_character(out, character);
+    }
+}
+
+}  // namespace
+
+void line_renderer_reset(LineRenderer& lines) {
+    lines.row = 0;
+    lines.shown_length = 0;
+}
+
+void line_renderer_render(LineRenderer& lines, const Frame& frame, const TerminalStrings& strings, std::string& out) {
+    if (!frame.cursor_placed || !frame.cursor_visible) return;
+    int width = frame.width < kRendererColumns ? frame.width : kRendererColumns;
+    int cursor_row = frame.cursor_row < kRendererRows ? frame.cursor_row : kRendererRows - 1;
+    int cursor_column = frame.cursor_column < width ? frame.cursor_column : width;
+    for (; lines.row < cursor_row; ++lines.row) {
+        bring_row_to(lines, frame, lines.row, text_length(frame, lines.row, 0), out);
+        out += strings.line_end;
+        lines.shown_length = 0;
+    }
+    // A cursor that went back to a row already ended stays on the current
+    // line: what is there can only be written on.
+    bring_row_to(lines, frame, lines.row, text_length(frame, lines.row, lines.row == cursor_row ? cursor_column : 0),
+                 out);
+}

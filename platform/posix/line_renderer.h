@@ -1,0 +1,28 @@
+// Draws the console's text cells on a terminal that has no cursor
+// addressing and no clear (TERM=dumb, an Emacs buffer, a serial console, a
+// `script` log): as plain lines, with no escape sequence. Pure, like the
+// renderer: it is given the frame and appends the bytes to write.
+//
+// The cursor stands where the program's output stands, so the rows above
+// the shown cursor are complete: each is written once, followed by a line
+// end. The cursor's own row is written up to the cursor, and kept up to
+// date as it changes: a typed key is echoed, an erase is backspace, space,
+// backspace. Nothing is written while the cursor is hidden, and a row once
+// ended is never written again.
+#pragma once
+
+#include "platform/posix/renderer.h"
+
+#include <stdint.h>
+
+#include <string>
+
+struct LineRenderer {
+    int row;  // the row being written; the rows above it are done
+    uint8_t shown[kRendererColumns];  // its characters written so far
+    int shown_length;
+};
+
+void line_renderer_reset(LineRenderer& lines);
+
+void line_renderer_render(LineRenderer& lines, const Frame& frame, const TerminalStrings& strings, std::string& out);
