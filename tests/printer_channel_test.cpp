@@ -61,7 +61,8 @@ TEST_P(PrinterSend, LineFitTestAndWrap) {
         column_after = printer_column();
     });
     ASSERT_GE(result.printer_offered.size(), lead.size());
-    EXPECT_EQ(hex({result.printer_offered.begin() + static_cast<long>(lead.size()), result.printer_offered.end()}),
+    EXPECT_EQ(hex(std::vector<uint8_t>(result.printer_offered.begin() + static_cast<long>(lead.size()),
+                                       result.printer_offered.end())),
               c.offered);
     EXPECT_EQ(result.exit_status, c.exit_status);
     if (c.exit_status == 0) {
