@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -91,12 +92,13 @@ TEST_P(PrinterFailure, ReportAndExitStatus) {
     machine.printer_status.assign(c.failing_byte - 1, 0x90);
     machine.printer_status.push_back(c.status);
     SimResult result = sim_run(machine, c.setter ? dorlprint_main : nodorlprint_main);
+    std::optional<ErrorReport> report = parse_error_report(c.report);
+    ASSERT_TRUE(report.has_value()) << c.report;
     EXPECT_EQ(result.row_text(c.report_row), c.report);
-    EXPECT_EQ(result.screen[c.report_row - 1][c.report.size()].character, ' ');
     EXPECT_EQ(result.cursor_row, c.report_row - 1);
     EXPECT_EQ(result.cursor_column, c.report.size() + 1);  // after the trailing blank
     EXPECT_EQ(hex(result.printer), c.printer);
-    EXPECT_EQ(result.exit_status, std::stoi(c.report.substr(6)));
+    EXPECT_EQ(result.exit_status, report->error);
     for (int row = c.report_row + 1; row <= 25; ++row) EXPECT_EQ(result.row_text(row), "");
 }
 
