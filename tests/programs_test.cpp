@@ -17,6 +17,8 @@ struct DialogueCase {
     int cursor_row;  // BIOS row at the end
 };
 
+void PrintTo(const DialogueCase& c, std::ostream* out) { *out << c.name; }
+
 class Dorlprint : public testing::TestWithParam<DialogueCase> {};
 
 TEST_P(Dorlprint, ScreenAndPrinterStream) {
@@ -43,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"No", "n\r", kResetStream, setter_screen("n"), 4},
         DialogueCase{"Yes", "yes\r", kResetStream, setter_screen("yes"), 4},
         DialogueCase{"EnterAlone", "\r", kResetStream, setter_screen(""), 4}),
-    [](const testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Dorlprint, TwoRunsInARowEachStartWithTheReset) {
     SimResult first = sim_run(machine_with_keys("y\ry\r"), dorlprint_main);
@@ -84,6 +86,8 @@ struct FailureCase {
     int report_row;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 class PrinterFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(PrinterFailure, ReportAndExitStatus) {
@@ -120,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1B 40 0F 1B 53 00 1B", 8},
         FailureCase{"CompactSpacing", true, "y\ry\r", 9, 0x08, "Error 57  at pgm-ctr: 183",
                     "1B 40 0F 1B 53 00 1B 33", 8}),
-    [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(PrinterFailure, SetterStopsBeforeAnyQuestion) {
     SimMachine machine = machine_with_keys("y\ry\r");
@@ -157,6 +161,8 @@ struct BreakCase {
     std::string printer;
 };
 
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+
 class NodorlprintBreak : public testing::TestWithParam<BreakCase> {};
 
 TEST_P(NodorlprintBreak, EndsSilentlyAtTheNextCheckPoint) {
@@ -191,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BreakCase{"WhileTheFirstByteWaits", during_printer_byte(1), kResetBanner, "1B"},
                     BreakCase{"WhileTheSecondByteWaits", during_printer_byte(2), kResetBanner, kResetStream},
                     BreakCase{"AfterTheConfirmationsCheckPoint", at_check_point(6), reset_screen(), kResetStream}),
-    [](const testing::TestParamInfo<BreakCase>& param) { return std::string(param.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Nodorlprint, BreakWhileStartingHasNoEffect) {
     SimMachine machine;

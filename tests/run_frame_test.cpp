@@ -18,6 +18,8 @@ struct CheckCase {
     const char* message;  // nullptr: the checks pass
 };
 
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
 class StartupChecks : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(StartupChecks, FirstFailingCheckShowsItsMessageAndEnds) {
@@ -47,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"Dos1AndNoMemoryShowsTheVersionMessage", 1, false, "Requires DOS #2.XX/3.XX"},
                     CheckCase{"NoMemory", 5, false, "Program too big to fit in memory"},
                     CheckCase{"Dos2Passes", 2, true, nullptr}, CheckCase{"Dos10Passes", 10, true, nullptr}),
-    [](const testing::TestParamInfo<CheckCase>& param) { return std::string(param.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(StartupChecks, MessageGoesToColourMemoryEvenInMode7) {
     SimMachine machine;
