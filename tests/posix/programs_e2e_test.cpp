@@ -7,6 +7,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -437,18 +438,43 @@ TEST_F(Programs, PortFailuresBecomeTheirRunTimeErrors) {
     }
 }
 
+// Everything that reaches `fd` until `count` bytes have come and a short
+// while after, or until the time is up.
+std::string read_at_least(int fd, size_t count, int timeout_ms = kDefaultWaitMs) {
+    constexpr int kAfterMs = 100;  // long enough for a byte sent too many to show
+    std::string got;
+    for (int waited = 0; waited < timeout_ms;) {
+        struct pollfd ready = {fd, POLLIN, 0};
+        int wait_ms = got.size() >= count ? kAfterMs : 10;
+        if (poll(&ready, 1, wait_ms) <= 0) {
+            if (got.size() >= count) break;
+            waited += wait_ms;
+            continue;
+        }
+        char bytes[64];
+        ssize_t n = read(fd, bytes, sizeof bytes);
+        if (n <= 0) break;
+        got.append(bytes, static_cast<size_t>(n));
+    }
+    return got;
+}
+
 TEST_F(Programs, AnIoErrorMidRunKeepsTheBytesAlreadyAccepted) {
+    struct termios raw {};
+    cfmakeraw(&raw);  // the port passes every byte as it is
     int master = -1;
     int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
     std::string port = ttyname(slave);
     PtySession s(options(kDorlprint, {"LPT1=" + port}));
     ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
+    std::string accepted = read_at_least(master, 2);
     close(master);  // the other end of the port goes away
     close(slave);
     s.type("y\ry\r");
     expect_clean_end(s, 57);
     EXPECT_EQ(s.screen().row(8), "Error 57  at pgm-ctr: 142");
+    EXPECT_EQ(hex(accepted), kResetStream) << "the reset went out before the port failed";
 }
 
 // A FIFO whose buffer is full takes no byte until someone reads.
