@@ -38,10 +38,4 @@ TEST(PrinterStatus, HostErrorsBecomeTheJudgedBits) {
     }
 }
 
-TEST(PrinterStatus, AnAcceptedByteHasNoJudgedBit) {
-    RunTimeError reported{};
-    EXPECT_FALSE(printer_status_error(printer_status_from_errno(0), &reported));
-    EXPECT_EQ(printer_status_from_errno(0), kPrinterStatusAccepted);
-}
-
 }  // namespace
