@@ -51,8 +51,8 @@ std::string setter_screen(const std::string& first_typed) {
 }
 
 std::string setter_screen(const std::string& first_typed, const std::string& second_typed) {
-    return screen_text(
-        {kSetterBanner, "", "", answer_row(kFirstQuestion, first_typed), "", answer_row(kSecondQuestion, second_typed)});
+    return screen_text({kSetterBanner, "", "", answer_row(kFirstQuestion, first_typed), "",
+                        answer_row(kSecondQuestion, second_typed)});
 }
 
 std::string reset_screen() { return screen_text({kResetBanner, "", "", kConfirmation}); }
