@@ -184,10 +184,11 @@ TEST(DosPrograms, PrinterStatusDecidesTheErrorAndItsPosition) {
         } else {
             std::optional<ErrorReport> expected = parse_error_report(report);
             ASSERT_TRUE(expected.has_value()) << report;
-            bool setter = std::string(c.program) == "DORLPRNT";
-            std::vector<std::string> rows = {kSetterBanner, "", "", answer_row(kFirstQuestion, "y"), "",
-                                             answer_row(kSecondQuestion, std::string(1, c.typed[2])), "", report};
-            if (!setter) rows = {kResetBanner, "", "", "", report};
+            std::vector<std::string> rows = {kResetBanner, "", "", "", report};
+            if (std::string(c.program) == "DORLPRNT") {
+                rows = {kSetterBanner, "", "", answer_row(kFirstQuestion, "y"), "",
+                        answer_row(kSecondQuestion, std::string(1, c.typed[2])), "", report};
+            }
             EXPECT_EQ(run.after.screen(), screen_text(rows));
             // The report ends in a blank, after which the cursor stands.
             expect_cursor(run.after, static_cast<int>(rows.size()) - 1, static_cast<int>(report.size()) + 1,
