@@ -20,6 +20,8 @@ struct ScreenCase {
     OutputPosition position;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+
 OutputPosition position_after;
 
 class ConsoleScreen : public testing::TestWithParam<ScreenCase> {};
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"UpMovesOneRow", 3, [] { line_ends(2); write("ab\x1e"); }, {}, {2, 3}},
         ScreenCase{"DownStopsAtRow24", 3, [] { line_ends(23); write("\x1f\x1f"); }, {}, {24, 1}},
         ScreenCase{"BellDoesNotMove", 3, [] { write("a\x07" "b"); }, {{1, "ab"}}, {1, 3}}),
-    [](const testing::TestParamInfo<ScreenCase>& param) { return std::string(param.param.name); });
+    testing::PrintToStringParamName());
 
 // Rows 1 to 25 hold their own letters, left there before the program ran;
 // the output position starts on `start_row`.
@@ -127,11 +129,14 @@ TEST(ConsoleScroll, EveryCellGetsTheNormalAttribute) {
 
 // Where a mode's text goes: segment, page size and width.
 struct PageCase {
+    const char* name;
     uint8_t mode;
     uint8_t page;
     uint32_t address;  // of row 1, column 1 from B000:0000
     uint8_t width;
 };
+
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
 
 class ConsolePages : public testing::TestWithParam<PageCase> {};
 
@@ -150,9 +155,12 @@ TEST_P(ConsolePages, TextLandsOnTheDisplayedPageOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConsolePages,
-                         testing::Values(PageCase{0, 0, 0x8000, 40}, PageCase{1, 3, 0x8000 + 3 * 2048, 40},
-                                         PageCase{2, 0, 0x8000, 80}, PageCase{3, 1, 0x8000 + 4096, 80},
-                                         PageCase{7, 0, 0x0000, 80}));
+                         testing::Values(PageCase{"Mode0", 0, 0, 0x8000, 40},
+                                         PageCase{"Mode1Page3", 1, 3, 0x8000 + 3 * 2048, 40},
+                                         PageCase{"Mode2", 2, 0, 0x8000, 80},
+                                         PageCase{"Mode3Page1", 3, 1, 0x8000 + 4096, 80},
+                                         PageCase{"Mode7", 7, 0, 0x0000, 80}),
+                         testing::PrintToStringParamName());
 
 TEST(ConsoleStart, OutputGoesOnWhereTheCursorWas) {
     SimMachine machine;
@@ -165,10 +173,13 @@ TEST(ConsoleStart, OutputGoesOnWhereTheCursorWas) {
 }
 
 struct ShapeCase {
+    const char* name;
     uint8_t mode;
     uint16_t found;
     uint16_t given_back;
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
 
 class CursorShape : public testing::TestWithParam<ShapeCase> {};
 
@@ -188,10 +199,14 @@ TEST_P(CursorShape, IsHiddenDuringTheRunAndGivenBackCorrected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CursorShape,
-                         testing::Values(ShapeCase{3, 0x0607, 0x0607}, ShapeCase{7, 0x0607, 0x0B0C},
-                                         ShapeCase{7, 0x2607, 0x2B0C}, ShapeCase{3, 0x0067, 0x0607},
-                                         ShapeCase{7, 0x0067, 0x0607}, ShapeCase{7, 0x0B0C, 0x0B0C},
-                                         ShapeCase{3, 0x0E0F, 0x0E0F}));
+                         testing::Values(ShapeCase{"ColourKept", 3, 0x0607, 0x0607},
+                                         ShapeCase{"ColourShapeInMode7", 7, 0x0607, 0x0B0C},
+                                         ShapeCase{"HiddenColourShapeInMode7", 7, 0x2607, 0x2B0C},
+                                         ShapeCase{"SwappedLines", 3, 0x0067, 0x0607},
+                                         ShapeCase{"SwappedLinesInMode7", 7, 0x0067, 0x0607},
+                                         ShapeCase{"MonoKept", 7, 0x0B0C, 0x0B0C},
+                                         ShapeCase{"BlockKept", 3, 0x0E0F, 0x0E0F}),
+                         testing::PrintToStringParamName());
 
 struct RetraceCase {
     const char* name;
@@ -200,6 +215,8 @@ struct RetraceCase {
     std::vector<std::string> environment;
     bool waits;
 };
+
+void PrintTo(const RetraceCase& c, std::ostream* out) { *out << c.name; }
 
 class RetraceWait : public testing::TestWithParam<RetraceCase> {};
 
@@ -230,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RetraceCase{"VgaOtherValueKeepsDefault", 3, DisplayClass::vga, {"CGASNOWCHK=1"}, false},
                     RetraceCase{"CgaEmptyValueKeepsDefault", 3, DisplayClass::cga, {"CGASNOWCHK="}, true},
                     RetraceCase{"LongerNameDoesNotCount", 3, DisplayClass::vga, {"CGASNOWCHKX=T"}, false}),
-    [](const testing::TestParamInfo<RetraceCase>& param) { return std::string(param.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(ConsoleBell, PlaysTheToneInTheBackgroundAndFinishesAtTheEnd) {
     SimResult result = sim_run(SimMachine{}, [] { write("\x07"); });

@@ -10,9 +10,12 @@ namespace {
 constexpr ProgramPosition kAt{77};
 
 struct StatusCase {
+    const char* name;
     uint8_t status;
     int error;  // 0: accepted
 };
+
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
 
 class PrinterStatus : public testing::TestWithParam<StatusCase> {};
 
@@ -26,10 +29,13 @@ TEST_P(PrinterStatus, JudgesOnlyTimeOutIoErrorAndPaper) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bits, PrinterStatus,
-                         testing::Values(StatusCase{0x00, 0}, StatusCase{0x10, 0}, StatusCase{0x90, 0},
-                                         StatusCase{0xD6, 0}, StatusCase{0x01, 24}, StatusCase{0x11, 24},
-                                         StatusCase{0x08, 57}, StatusCase{0x09, 57}, StatusCase{0x20, 27},
-                                         StatusCase{0x28, 27}, StatusCase{0x21, 27}, StatusCase{0xFF, 27}));
+                         testing::Values(StatusCase{"Status00", 0x00, 0}, StatusCase{"Status10", 0x10, 0},
+                                         StatusCase{"Status90", 0x90, 0}, StatusCase{"StatusD6", 0xD6, 0},
+                                         StatusCase{"Status01", 0x01, 24}, StatusCase{"Status11", 0x11, 24},
+                                         StatusCase{"Status08", 0x08, 57}, StatusCase{"Status09", 0x09, 57},
+                                         StatusCase{"Status20", 0x20, 27}, StatusCase{"Status28", 0x28, 27},
+                                         StatusCase{"Status21", 0x21, 27}, StatusCase{"StatusFF", 0xFF, 27}),
+                         testing::PrintToStringParamName());
 
 // Sends `items` from `start_column` and records what reached INT 17h and
 // the column left behind.
@@ -42,6 +48,8 @@ struct SendCase {
     uint16_t column;
     int exit_status;
 };
+
+void PrintTo(const SendCase& c, std::ostream* out) { *out << c.name; }
 
 uint16_t column_after;
 
@@ -61,7 +69,8 @@ TEST_P(PrinterSend, LineFitTestAndWrap) {
         column_after = printer_column();
     });
     ASSERT_GE(result.printer_offered.size(), lead.size());
-    EXPECT_EQ(hex({result.printer_offered.begin() + static_cast<long>(lead.size()), result.printer_offered.end()}),
+    EXPECT_EQ(hex(std::vector<uint8_t>(result.printer_offered.begin() + static_cast<long>(lead.size()),
+                                       result.printer_offered.end())),
               c.offered);
     EXPECT_EQ(result.exit_status, c.exit_status);
     if (c.exit_status == 0) {
@@ -90,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         SendCase{"FailedFitLineFeedIsLeftToo", 79, {"xy"}, {0x90, 0x08}, "0D 0A 78 0D 0A 79", 1, 0},
         SendCase{"FailedWrapIsReportedWithItsOwnError", 79, {"x"}, {0x90, 0x08}, "78 0D", 0, 57},
         SendCase{"FailedWrapLineFeed", 79, {"x"}, {0x90, 0x90, 0x01}, "78 0D 0A", 0, 24}),
-    [](const testing::TestParamInfo<SendCase>& param) { return std::string(param.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(PrinterSend, ErrorReportNamesTheStepsPosition) {
     SimMachine machine;
@@ -113,10 +122,13 @@ TEST(PrinterSend, BreakWhileAByteWaitsFinishesTheItemOnly) {
 }
 
 struct CodeCase {
+    const char* name;
     int16_t code;
     int exit_status;
     uint8_t byte;
 };
+
+void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.name; }
 
 class CharFromCode : public testing::TestWithParam<CodeCase> {};
 
@@ -134,9 +146,11 @@ TEST_P(CharFromCode, MakesOneByteOrRaisesError5) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CharFromCode,
-                         testing::Values(CodeCase{0, 0, 0x00}, CodeCase{27, 0, 0x1B}, CodeCase{255, 0, 0xFF},
-                                         CodeCase{256, 5, 0}, CodeCase{-1, 5, 0}, CodeCase{-32768, 5, 0},
-                                         CodeCase{32767, 5, 0}));
+                         testing::Values(CodeCase{"Zero", 0, 0, 0x00}, CodeCase{"Escape", 27, 0, 0x1B},
+                                         CodeCase{"Highest", 255, 0, 0xFF}, CodeCase{"OnePastHighest", 256, 5, 0},
+                                         CodeCase{"MinusOne", -1, 5, 0}, CodeCase{"MostNegative", -32768, 5, 0},
+                                         CodeCase{"MostPositive", 32767, 5, 0}),
+                         testing::PrintToStringParamName());
 
 TEST(CharFromCode, RaisesError14WhenTheStorageIsUsedUp) {
     SimResult result = sim_run(SimMachine{}, [] {

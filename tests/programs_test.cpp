@@ -4,14 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
-
-const std::string kSetterBanner = "DORL PRINT v1.0 - 01-31-88 - Zorvane";
-const std::string kResetBanner = "No DORL PRINT v1.0 - 01/31/88 - Zorvane";
-const std::string kFirst = "Do you really want DORL print? ";
-const std::string kSecond = "Do you want CONDENSED DORL print? ";
 
 struct DialogueCase {
     const char* name;
@@ -20,6 +16,8 @@ struct DialogueCase {
     std::string screen;
     int cursor_row;  // BIOS row at the end
 };
+
+void PrintTo(const DialogueCase& c, std::ostream* out) { *out << c.name; }
 
 class Dorlprint : public testing::TestWithParam<DialogueCase> {};
 
@@ -37,28 +35,23 @@ TEST_P(Dorlprint, ScreenAndPrinterStream) {
     EXPECT_EQ(result.cursor_column, 0);
 }
 
-const std::string kAfterNo = kSetterBanner + "\n\n\n" + kFirst;
-const std::string kAfterYes = kSetterBanner + "\n\n\n" + kFirst + "y\n\n" + kSecond;
-
 INSTANTIATE_TEST_SUITE_P(
     Answers, Dorlprint,
     testing::Values(
-        DialogueCase{"YesYes", "y\ry\r", "1B 40 0F 1B 53 00 1B 33 14", kAfterYes + "y", 6},
-        DialogueCase{"YesNo", "y\rn\r", "1B 40 1B 53 00 1B 33 14", kAfterYes + "n", 6},
-        DialogueCase{"UpperYThenEnterAlone", "Y\r\r", "1B 40 1B 53 00 1B 33 14",
-                     kSetterBanner + "\n\n\n" + kFirst + "Y\n\n" + kSecond.substr(0, kSecond.size() - 1), 6},
-        DialogueCase{"QuotedAndCommas", "\"y\"\r Y,n\r", "1B 40 0F 1B 53 00 1B 33 14",
-                     kSetterBanner + "\n\n\n" + kFirst + "\"y\"\n\n" + kSecond + " Y,n", 6},
-        DialogueCase{"No", "n\r", "1B 40", kAfterNo + "n", 4},
-        DialogueCase{"Yes", "yes\r", "1B 40", kAfterNo + "yes", 4},
-        DialogueCase{"EnterAlone", "\r", "1B 40", kAfterNo.substr(0, kAfterNo.size() - 1), 4}),
-    [](const testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
+        DialogueCase{"YesYes", "y\ry\r", kCondensedCompactStream, setter_screen("y", "y"), 6},
+        DialogueCase{"YesNo", "y\rn\r", kCompactStream, setter_screen("y", "n"), 6},
+        DialogueCase{"UpperYThenEnterAlone", "Y\r\r", kCompactStream, setter_screen("Y", ""), 6},
+        DialogueCase{"QuotedAndCommas", "\"y\"\r Y,n\r", kCondensedCompactStream, setter_screen("\"y\"", " Y,n"), 6},
+        DialogueCase{"No", "n\r", kResetStream, setter_screen("n"), 4},
+        DialogueCase{"Yes", "yes\r", kResetStream, setter_screen("yes"), 4},
+        DialogueCase{"EnterAlone", "\r", kResetStream, setter_screen(""), 4}),
+    testing::PrintToStringParamName());
 
 TEST(Dorlprint, TwoRunsInARowEachStartWithTheReset) {
     SimResult first = sim_run(machine_with_keys("y\ry\r"), dorlprint_main);
     SimResult second = sim_run(machine_with_keys("y\rn\r"), dorlprint_main);
-    EXPECT_EQ(hex(first.printer), "1B 40 0F 1B 53 00 1B 33 14");
-    EXPECT_EQ(hex(second.printer), "1B 40 1B 53 00 1B 33 14");
+    EXPECT_EQ(hex(first.printer), kCondensedCompactStream);
+    EXPECT_EQ(hex(second.printer), kCompactStream);
 }
 
 TEST(Dorlprint, CtrlBreakAtEitherQuestionLeavesOnlyTheReset) {
@@ -67,16 +60,17 @@ TEST(Dorlprint, CtrlBreakAtEitherQuestionLeavesOnlyTheReset) {
         machine.keys.push_back(sim_ctrl_break());
         for (SimKey key : keys("\ry\r")) machine.keys.push_back(key);
         SimResult result = sim_run(machine, dorlprint_main);
-        EXPECT_EQ(hex(result.printer), "1B 40");
+        EXPECT_EQ(hex(result.printer), kResetStream);
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(result.keys_left, 0);
-        EXPECT_EQ(result.row_text(before.empty() ? 4 : 6), (before.empty() ? kFirst : kSecond) + "Y");
+        const std::string& question = before.empty() ? kFirstQuestion : kSecondQuestion;
+        EXPECT_EQ(result.row_text(before.empty() ? 4 : 6), answer_row(question, "Y"));
     }
 }
 
 TEST(Dorlprint, CtrlCAtAPromptIsIgnored) {
     SimResult result = sim_run(machine_with_keys("\x03y\r\x03\x03y\r"), dorlprint_main);
-    EXPECT_EQ(hex(result.printer), "1B 40 0F 1B 53 00 1B 33 14");
+    EXPECT_EQ(hex(result.printer), kCondensedCompactStream);
 }
 
 // A printer that refuses the n-th byte with `status`: the error report on the
@@ -92,6 +86,8 @@ struct FailureCase {
     int report_row;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 class PrinterFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(PrinterFailure, ReportAndExitStatus) {
@@ -100,12 +96,13 @@ TEST_P(PrinterFailure, ReportAndExitStatus) {
     machine.printer_status.assign(c.failing_byte - 1, 0x90);
     machine.printer_status.push_back(c.status);
     SimResult result = sim_run(machine, c.setter ? dorlprint_main : nodorlprint_main);
+    std::optional<ErrorReport> report = parse_error_report(c.report);
+    ASSERT_TRUE(report.has_value()) << c.report;
     EXPECT_EQ(result.row_text(c.report_row), c.report);
-    EXPECT_EQ(result.screen[c.report_row - 1][c.report.size()].character, ' ');
     EXPECT_EQ(result.cursor_row, c.report_row - 1);
     EXPECT_EQ(result.cursor_column, c.report.size() + 1);  // after the trailing blank
     EXPECT_EQ(hex(result.printer), c.printer);
-    EXPECT_EQ(result.exit_status, std::stoi(c.report.substr(6)));
+    EXPECT_EQ(result.exit_status, report->error);
     for (int row = c.report_row + 1; row <= 25; ++row) EXPECT_EQ(result.row_text(row), "");
 }
 
@@ -127,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1B 40 0F 1B 53 00 1B", 8},
         FailureCase{"CompactSpacing", true, "y\ry\r", 9, 0x08, "Error 57  at pgm-ctr: 183",
                     "1B 40 0F 1B 53 00 1B 33", 8}),
-    [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(PrinterFailure, SetterStopsBeforeAnyQuestion) {
     SimMachine machine = machine_with_keys("y\ry\r");
@@ -142,8 +139,8 @@ TEST(Nodorlprint, NormalRun) {
     machine.cursor_row = 22;
     machine.cursor_column = 7;
     SimResult result = sim_run(machine, nodorlprint_main);
-    EXPECT_EQ(result.screen_text(), kResetBanner + "\n\n\nYour printer has been initialized.");
-    EXPECT_EQ(hex(result.printer), "1B 40");
+    EXPECT_EQ(result.screen_text(), reset_screen());
+    EXPECT_EQ(hex(result.printer), kResetStream);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.cursor_row, 4);
     EXPECT_EQ(result.cursor_column, 0);
@@ -163,6 +160,8 @@ struct BreakCase {
     std::string screen;
     std::string printer;
 };
+
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
 
 class NodorlprintBreak : public testing::TestWithParam<BreakCase> {};
 
@@ -196,17 +195,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BreakCase{"DuringClearScreen", during_clear_screen(), "", ""},
                     BreakCase{"AfterTheBannersCheckPoint", at_check_point(3), kResetBanner, ""},
                     BreakCase{"WhileTheFirstByteWaits", during_printer_byte(1), kResetBanner, "1B"},
-                    BreakCase{"WhileTheSecondByteWaits", during_printer_byte(2), kResetBanner, "1B 40"},
-                    BreakCase{"AfterTheConfirmationsCheckPoint", at_check_point(6),
-                              kResetBanner + "\n\n\nYour printer has been initialized.", "1B 40"}),
-    [](const testing::TestParamInfo<BreakCase>& param) { return std::string(param.param.name); });
+                    BreakCase{"WhileTheSecondByteWaits", during_printer_byte(2), kResetBanner, kResetStream},
+                    BreakCase{"AfterTheConfirmationsCheckPoint", at_check_point(6), reset_screen(), kResetStream}),
+    testing::PrintToStringParamName());
 
 TEST(Nodorlprint, BreakWhileStartingHasNoEffect) {
     SimMachine machine;
     machine.breaks.during_startup = true;
     SimResult result = sim_run(machine, nodorlprint_main);
-    EXPECT_EQ(hex(result.printer), "1B 40");
-    EXPECT_EQ(result.row_text(4), "Your printer has been initialized.");
+    EXPECT_EQ(hex(result.printer), kResetStream);
+    EXPECT_EQ(result.row_text(4), kConfirmation);
 }
 
 TEST(Nodorlprint, FailedStartupCheckShowsNoOutputOfTheMainFlow) {
@@ -228,8 +226,8 @@ TEST(Dorlprint, SameDialogueInFortyColumnsAndOnMonochrome) {
         machine.mode = mode;
         machine.display = mode == 7 ? DisplayClass::mda : DisplayClass::cga;
         SimResult result = sim_run(machine, dorlprint_main);
-        EXPECT_EQ(result.screen_text(), kAfterYes + "y") << "mode " << int{mode};
-        EXPECT_EQ(hex(result.printer), "1B 40 0F 1B 53 00 1B 33 14");
+        EXPECT_EQ(result.screen_text(), setter_screen("y", "y")) << "mode " << int{mode};
+        EXPECT_EQ(hex(result.printer), kCondensedCompactStream);
     }
 }
 

@@ -44,6 +44,8 @@ struct AnswerCase {
     bool yes;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
 class AnswerRules : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(AnswerRules, ItemAndYesTest) {
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    keys("y\r"),
                                "y", true},
                     AnswerCase{"CtrlMIsEnter", keys("y\x0dn"), "y", true}),
-    [](const testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(TakeAnswerItem, SuccessiveItemsOfOneLine) {
     static std::vector<std::string> items;

@@ -18,6 +18,8 @@ struct CheckCase {
     const char* message;  // nullptr: the checks pass
 };
 
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
 class StartupChecks : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(StartupChecks, FirstFailingCheckShowsItsMessageAndEnds) {
@@ -47,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"Dos1AndNoMemoryShowsTheVersionMessage", 1, false, "Requires DOS #2.XX/3.XX"},
                     CheckCase{"NoMemory", 5, false, "Program too big to fit in memory"},
                     CheckCase{"Dos2Passes", 2, true, nullptr}, CheckCase{"Dos10Passes", 10, true, nullptr}),
-    [](const testing::TestParamInfo<CheckCase>& param) { return std::string(param.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(StartupChecks, MessageGoesToColourMemoryEvenInMode7) {
     SimMachine machine;
@@ -130,10 +132,26 @@ TEST(ErrorReport, FollowsALineEndEvenAtTheStartOfALine) {
         raise_run_time_error(RunTimeError::printer_io_error, ProgramPosition{0});
     });
     EXPECT_EQ(result.screen_text(), "x\n\nError 57  at pgm-ctr: 0");
-    EXPECT_EQ(result.row_text(3).size(), std::string("Error 57  at pgm-ctr: 0 ").size() - 1);
-    EXPECT_EQ(result.screen[2][23].character, ' ');  // the trailing blank of the number field
     EXPECT_EQ(result.exit_status, 57);
     EXPECT_EQ(result.cursor_row, 2);  // no line end after the report
+    EXPECT_EQ(result.cursor_column, 24);
+}
+
+// Row `row` (from 1) of the colour page full of `character`, as an earlier
+// program could have left it: the report's blanks must be written to show.
+void fill_text_memory_row(int row, uint8_t character) {
+    for (int column = 0; column < 80; ++column) {
+        video_store_cell(kColourTextSegment, static_cast<uint16_t>(2 * ((row - 1) * 80 + column)), character,
+                         kNormalAttribute);
+    }
+}
+
+TEST(ErrorReport, WritesTheBlanksOfItsNumberFields) {
+    SimResult result = sim_run(SimMachine{}, [] {
+        fill_text_memory_row(2, '#');
+        raise_run_time_error(RunTimeError::printer_io_error, ProgramPosition{0});
+    });
+    EXPECT_EQ(result.row_text(2), "Error 57  at pgm-ctr: 0 " + std::string(56, '#'));
     EXPECT_EQ(result.cursor_column, 24);
 }
 

@@ -1,8 +1,10 @@
-// Small helpers shared by the core tests.
+// Small helpers shared by the core tests, which run on the simulated PC.
+// What the programs show and send is in tests/expected.h.
 #pragma once
 
 #include "common/byte_string.h"
 #include "platform/sim/sim.h"
+#include "tests/expected.h"
 
 #include <string>
 #include <vector>
@@ -16,9 +18,6 @@ inline ByteString bytes_of(const std::string& s) {
 inline std::string as_string(ByteString bytes) {
     return bytes.length == 0 ? std::string() : std::string(reinterpret_cast<const char*>(bytes.bytes), bytes.length);
 }
-
-// "1B 40" for {0x1B, 0x40}.
-std::string hex(const std::vector<uint8_t>& bytes);
 
 // The keys of `typed`, each character one key.
 inline std::vector<SimKey> keys(const std::string& typed) { return sim_keys(typed); }

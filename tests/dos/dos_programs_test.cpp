@@ -3,33 +3,17 @@
 // DUMP.COM saw after each run: the screen, its attributes and cursor, the
 // bytes offered to INT 17h, the exit status and the interrupt vectors.
 #include "tests/dos/dosbox_session.h"
+#include "tests/expected.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-const std::string kSetterBanner = "DORL PRINT v1.0 - 01-31-88 - Zorvane";
-const std::string kFirstPrompt = "Do you really want DORL print? ";
-const std::string kSecondPrompt = "Do you want CONDENSED DORL print? ";
-const std::string kResetBanner = "No DORL PRINT v1.0 - 01/31/88 - Zorvane";
-const std::string kConfirmation = "Your printer has been initialized.";
-
-const std::vector<uint8_t> kResetOnly = {0x1B, 0x40};
-const std::vector<uint8_t> kResetCompact = {0x1B, 0x40, 0x1B, 0x53, 0x00, 0x1B, 0x33, 0x14};
-const std::vector<uint8_t> kResetCondensedCompact = {0x1B, 0x40, 0x0F, 0x1B, 0x53, 0x00, 0x1B, 0x33, 0x14};
-
 constexpr uint16_t kColourCursor = 0x0607;
-
-std::string lines(const std::vector<std::string>& rows) {
-    std::string text;
-    for (size_t i = 0; i < rows.size(); ++i) text += (i ? "\n" : "") + rows[i];
-    return text;
-}
-
-std::string nodorlprint_screen() { return lines({kResetBanner, "", "", kConfirmation}); }
 
 // What every run leaves whatever its outcome: the handlers given back, no
 // printer call but AH=00h on printer 0, no key left in the buffer.
@@ -48,41 +32,47 @@ void expect_cursor(const Snapshot& s, int row, int column, uint16_t shape) {
 
 void play(DosBoxSession& session) { ASSERT_TRUE(session.play()) << session.failure(); }
 
+// Both dumps of one run, read back.
+struct RunSnapshots {
+    Snapshot before;
+    Snapshot after;
+};
+
+RunSnapshots snapshots(const DosBoxSession& session, const RunDumps& run) {
+    return RunSnapshots{session.snapshot(run.before), session.snapshot(run.after)};
+}
+
 // ---- dorlprint: the three streams and the dialogue ----
 
 struct DialogueCase {
     const char* typed;
-    std::vector<uint8_t> bytes;
-    std::vector<std::string> screen;
+    std::string stream;
+    std::string screen;
     int cursor_row;  // BIOS row, from 0
 };
 
 TEST(DosPrograms, DorlprintSendsTheStreamItsAnswersChoose) {
     const std::vector<DialogueCase> cases = {
-        {"y\ry\r", kResetCondensedCompact, {kSetterBanner, "", "", kFirstPrompt + "y", "", kSecondPrompt + "y"}, 6},
-        {"Y\rn\r", kResetCompact, {kSetterBanner, "", "", kFirstPrompt + "Y", "", kSecondPrompt + "n"}, 6},
-        {"Y\r\r", kResetCompact, {kSetterBanner, "", "", kFirstPrompt + "Y", "", kSecondPrompt.substr(0, 33)}, 6},
-        {"n\r", kResetOnly, {kSetterBanner, "", "", kFirstPrompt + "n"}, 4},
+        {"y\ry\r", kCondensedCompactStream, setter_screen("y", "y"), 6},
+        {"Y\rn\r", kCompactStream, setter_screen("Y", "n"), 6},
+        {"Y\r\r", kCompactStream, setter_screen("Y", ""), 6},
+        {"n\r", kResetStream, setter_screen("n"), 4},
     };
     DosBoxSession session;
+    std::vector<RunDumps> runs;
     for (size_t i = 0; i < cases.size(); ++i) {
-        session.printer_script();
-        session.dump("B" + std::to_string(i));
-        session.type_ahead(cases[i].typed);
-        session.line("DORLPRNT");
-        session.dump("A" + std::to_string(i));
+        runs.push_back(session.run("D" + std::to_string(i), "DORLPRNT", cases[i].typed));
     }
     play(session);
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(testing::PrintToString(std::string(cases[i].typed)));
-        Snapshot before = session.snapshot("B" + std::to_string(i));
-        Snapshot after = session.snapshot("A" + std::to_string(i));
-        EXPECT_EQ(after.printer_bytes(), cases[i].bytes);
-        EXPECT_EQ(after.screen(), lines(cases[i].screen));
-        EXPECT_EQ(after.cells_not_in_attribute(7), 0);
-        expect_cursor(after, cases[i].cursor_row, 0, kColourCursor);
-        EXPECT_EQ(after.exit_status(), 0);
-        expect_clean_end(before, after);
+        RunSnapshots run = snapshots(session, runs[i]);
+        EXPECT_EQ(hex(run.after.printer_bytes()), cases[i].stream);
+        EXPECT_EQ(run.after.screen(), cases[i].screen);
+        EXPECT_EQ(run.after.cells_not_in_attribute(7), 0);
+        expect_cursor(run.after, cases[i].cursor_row, 0, kColourCursor);
+        EXPECT_EQ(run.after.exit_status(), 0);
+        expect_clean_end(run.before, run.after);
     }
 }
 
@@ -111,18 +101,17 @@ TEST(DosPrograms, AnswerRules) {
         {"\b\x01\x1bn", "n", false},     // erase keys on an empty line do nothing
     };
     DosBoxSession session;
+    std::vector<RunDumps> runs;
     for (size_t i = 0; i < cases.size(); ++i) {
-        session.printer_script();
-        session.type_ahead(std::string(cases[i].typed) + "\r" + (cases[i].yes ? "\r" : ""));
-        session.line("DORLPRNT");
-        session.dump("A" + std::to_string(i));
+        std::string typed = std::string(cases[i].typed) + "\r" + (cases[i].yes ? "\r" : "");
+        runs.push_back(session.run("A" + std::to_string(i), "DORLPRNT", typed));
     }
     play(session);
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(testing::PrintToString(std::string(cases[i].typed)));
-        Snapshot after = session.snapshot("A" + std::to_string(i));
-        EXPECT_EQ(after.row(4), kFirstPrompt.substr(0, 30) + (*cases[i].echo ? " " : "") + cases[i].echo);
-        EXPECT_EQ(after.printer_bytes(), cases[i].yes ? kResetCompact : kResetOnly);
+        Snapshot after = session.snapshot(runs[i].after);
+        EXPECT_EQ(after.row(4), answer_row(kFirstQuestion, cases[i].echo));
+        EXPECT_EQ(hex(after.printer_bytes()), cases[i].yes ? kCompactStream : kResetStream);
         EXPECT_EQ(after.exit_status(), 0);
         EXPECT_EQ(after.dump.header.keys_waiting, 0);
     }
@@ -132,36 +121,24 @@ TEST(DosPrograms, AnswerRules) {
 
 TEST(DosPrograms, BothProgramsTwiceInARowGiveTheSameResult) {
     DosBoxSession session;
-    session.printer_script();
-    session.dump("B");
-    for (const char* run : {"N1", "N2"}) {
-        session.printer_script();
-        session.line("NODORLPR");
-        session.dump(run);
-    }
-    session.printer_script();
-    session.type_ahead("y\ry\r");
-    session.line("DORLPRNT");
-    session.dump("D1");
-    session.printer_script();
-    session.type_ahead("y\rn\r");
-    session.line("DORLPRNT");
-    session.dump("D2");
+    const RunDumps resets[] = {session.run("N1", "NODORLPR"), session.run("N2", "NODORLPR")};
+    RunDumps condensed = session.run("D1", "DORLPRNT", "y\ry\r");
+    RunDumps compact = session.run("D2", "DORLPRNT", "y\rn\r");
     play(session);
 
-    Snapshot before = session.snapshot("B");
-    for (const char* run : {"N1", "N2"}) {
-        SCOPED_TRACE(run);
-        Snapshot after = session.snapshot(run);
-        EXPECT_EQ(after.screen(), nodorlprint_screen());
-        EXPECT_EQ(after.printer_bytes(), kResetOnly);
-        expect_cursor(after, 4, 0, kColourCursor);
-        EXPECT_EQ(after.exit_status(), 0);
-        expect_clean_end(before, after);
+    for (const RunDumps& reset : resets) {
+        SCOPED_TRACE(reset.after);
+        RunSnapshots run = snapshots(session, reset);
+        EXPECT_EQ(run.after.screen(), reset_screen());
+        EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
+        expect_cursor(run.after, 4, 0, kColourCursor);
+        EXPECT_EQ(run.after.exit_status(), 0);
+        expect_clean_end(run.before, run.after);
     }
-    EXPECT_EQ(session.snapshot("D1").printer_bytes(), kResetCondensedCompact);
-    EXPECT_EQ(session.snapshot("D2").printer_bytes(), kResetCompact);
-    expect_clean_end(before, session.snapshot("D2"));
+    EXPECT_EQ(hex(session.snapshot(condensed.after).printer_bytes()), kCondensedCompactStream);
+    RunSnapshots second = snapshots(session, compact);
+    EXPECT_EQ(hex(second.after.printer_bytes()), kCompactStream);
+    expect_clean_end(second.before, second.after);
 }
 
 // ---- printer errors ----
@@ -188,40 +165,38 @@ TEST(DosPrograms, PrinterStatusDecidesTheErrorAndItsPosition) {
         {"DORLPRNT", "y\ry\r", 9, 0x01, "Error 24  at pgm-ctr: 183"},
     };
     DosBoxSession session;
-    session.printer_script();
-    session.dump("B");
+    std::vector<RunDumps> runs;
     for (size_t i = 0; i < cases.size(); ++i) {
-        session.printer_script(cases[i].fail_at, cases[i].status);
-        if (*cases[i].typed) session.type_ahead(cases[i].typed);
-        session.line(cases[i].program);
-        session.dump("A" + std::to_string(i));
+        const PrinterCase& c = cases[i];
+        runs.push_back(session.run("P" + std::to_string(i), c.program, c.typed, printer_fails(c.fail_at, c.status)));
     }
     play(session);
-    Snapshot before = session.snapshot("B");
     for (size_t i = 0; i < cases.size(); ++i) {
         const PrinterCase& c = cases[i];
         SCOPED_TRACE(std::string(c.program) + " byte " + std::to_string(c.fail_at) + " status " +
                      std::to_string(c.status));
-        Snapshot after = session.snapshot("A" + std::to_string(i));
+        RunSnapshots run = snapshots(session, runs[i]);
         std::string report = c.report;
-        bool setter = std::string(c.program) == "DORLPRNT";
-        std::vector<std::string> rows = setter ? std::vector<std::string>{kSetterBanner, "", "", kFirstPrompt + "y", "",
-                                                                          kSecondPrompt + c.typed[2]}
-                                               : std::vector<std::string>{kResetBanner, "", ""};
         if (report.empty()) {
-            EXPECT_EQ(after.screen(), nodorlprint_screen());
-            EXPECT_EQ(after.exit_status(), 0);
-            EXPECT_EQ(after.printer_bytes(), kResetOnly);
+            EXPECT_EQ(run.after.screen(), reset_screen());
+            EXPECT_EQ(run.after.exit_status(), 0);
+            EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
         } else {
-            rows.push_back("");
-            rows.push_back(report);
-            EXPECT_EQ(after.screen(), lines(rows));
+            std::optional<ErrorReport> expected = parse_error_report(report);
+            ASSERT_TRUE(expected.has_value()) << report;
+            std::vector<std::string> rows = {kResetBanner, "", "", "", report};
+            if (std::string(c.program) == "DORLPRNT") {
+                rows = {kSetterBanner, "", "", answer_row(kFirstQuestion, "y"), "",
+                        answer_row(kSecondQuestion, std::string(1, c.typed[2])), "", report};
+            }
+            EXPECT_EQ(run.after.screen(), screen_text(rows));
             // The report ends in a blank, after which the cursor stands.
-            expect_cursor(after, static_cast<int>(rows.size()) - 1, static_cast<int>(report.size()) + 1, kColourCursor);
-            EXPECT_EQ(after.exit_status(), std::stoi(report.substr(6, 2)));
-            EXPECT_EQ(after.dump.recorder.offered, c.fail_at) << "bytes after the refused one were offered";
+            expect_cursor(run.after, static_cast<int>(rows.size()) - 1, static_cast<int>(report.size()) + 1,
+                          kColourCursor);
+            EXPECT_EQ(run.after.exit_status(), expected->error);
+            EXPECT_EQ(run.after.dump.recorder.offered, c.fail_at) << "bytes after the refused one were offered";
         }
-        expect_clean_end(before, after);
+        expect_clean_end(run.before, run.after);
     }
 }
 
@@ -236,7 +211,7 @@ TEST(DosPrograms, EmulatorBiosPrinterTimesOut) {
     session.line(":end");
     play(session);
     Snapshot after = session.snapshot("A");
-    EXPECT_EQ(after.screen(), lines({kResetBanner, "", "", "", "Error 24  at pgm-ctr: 25"}));
+    EXPECT_EQ(after.screen(), screen_text({kResetBanner, "", "", "", "Error 24  at pgm-ctr: 25"}));
 }
 
 // ---- the handlers the emulator never calls, raised while a byte waits ----
@@ -244,45 +219,45 @@ TEST(DosPrograms, EmulatorBiosPrinterTimesOut) {
 struct RaiseCase {
     int vector;
     const char* report;  // empty: the run goes on to its normal end
-    int exit_status;
     int offered;
 };
 
 TEST(DosPrograms, HandlersAnswerInterruptsRaisedDuringARun) {
     const std::vector<RaiseCase> cases = {
-        {0x00, "Error 11  at pgm-ctr: 0", 11, 1},
-        {0x04, "Error 6  at pgm-ctr: 0", 6, 1},
-        {0x1B, "", 0, 2},
-        {0x23, "", 0, 2},
+        {0x00, "Error 11  at pgm-ctr: 0", 1},
+        {0x04, "Error 6  at pgm-ctr: 0", 1},
+        {0x1B, "", 2},
+        {0x23, "", 2},
         // A critical error fails the DOS call and becomes run-time error
         // 150 + code (2, drive not ready) at the next check point.
-        {0x24, "Error 152  at pgm-ctr: 0", 152, 1},
+        {0x24, "Error 152  at pgm-ctr: 0", 1},
     };
     DosBoxSession session;
-    session.printer_script();
-    session.dump("B");
+    std::vector<RunDumps> runs;
     for (size_t i = 0; i < cases.size(); ++i) {
-        session.printer_script(0, 0, 1, cases[i].vector);
-        session.line("NODORLPR");
-        session.dump("A" + std::to_string(i));
+        runs.push_back(session.run("I" + std::to_string(i), "NODORLPR", "", printer_raises(1, cases[i].vector)));
     }
     play(session);
-    Snapshot before = session.snapshot("B");
     for (size_t i = 0; i < cases.size(); ++i) {
         const RaiseCase& c = cases[i];
         SCOPED_TRACE("INT " + std::to_string(c.vector));
-        Snapshot after = session.snapshot("A" + std::to_string(i));
+        RunSnapshots run = snapshots(session, runs[i]);
         std::string report = c.report;
-        EXPECT_EQ(after.screen(), report.empty() ? nodorlprint_screen() : lines({kResetBanner, "", "", "", report}));
-        EXPECT_EQ(after.exit_status(), c.exit_status);
-        EXPECT_EQ(after.dump.recorder.offered, c.offered);
-        if (c.vector == 0x24) {
-            EXPECT_EQ(after.dump.recorder.raise_answer, 3) << "critical error not failed";
-        }
         if (report.empty()) {
-            EXPECT_EQ(after.dump.recorder.raise_returned, 1);
+            EXPECT_EQ(run.after.screen(), reset_screen());
+            EXPECT_EQ(run.after.exit_status(), 0);
+            EXPECT_EQ(run.after.dump.recorder.raise_returned, 1);
+        } else {
+            std::optional<ErrorReport> expected = parse_error_report(report);
+            ASSERT_TRUE(expected.has_value()) << report;
+            EXPECT_EQ(run.after.screen(), screen_text({kResetBanner, "", "", "", report}));
+            EXPECT_EQ(run.after.exit_status(), expected->error);
         }
-        expect_clean_end(before, after);
+        EXPECT_EQ(run.after.dump.recorder.offered, c.offered);
+        if (c.vector == 0x24) {
+            EXPECT_EQ(run.after.dump.recorder.raise_answer, 3) << "critical error not failed";
+        }
+        expect_clean_end(run.before, run.after);
     }
 }
 
@@ -334,102 +309,80 @@ TEST(DosPrograms, FailedStartUpChecksShowTheirMessageOverTheScreen) {
 
 TEST(DosPrograms, FortyColumnModeWrapsAndErasesAcrossRows) {
     DosBoxSession session;
-    session.printer_script();
     session.line("VIDEO 1");
-    session.dump("B");
-    session.type_ahead("abcdefghijk\b\b\b\r");
-    session.line("DORLPRNT");
-    session.dump("A");
-    session.printer_script();
-    session.line("NODORLPR");
-    session.dump("N");
+    RunDumps setter = session.run("S", "DORLPRNT", "abcdefghijk\b\b\b\r");
+    RunDumps reset = session.run("N", "NODORLPR");
     play(session);
 
-    Snapshot after = session.snapshot("A");
-    EXPECT_EQ(after.dump.header.mode, 1);
-    EXPECT_EQ(after.columns(), 40);
-    EXPECT_EQ(after.screen(), lines({kSetterBanner, "", "", kFirstPrompt + "abcdefgh"}));
-    EXPECT_EQ(after.cells_not_in_attribute(7), 0);
-    EXPECT_EQ(after.printer_bytes(), kResetOnly);
-    expect_cursor(after, 4, 0, session.snapshot("B").dump.header.cursor_shape);
-    expect_clean_end(session.snapshot("B"), after);
-    EXPECT_EQ(session.snapshot("N").screen(), nodorlprint_screen());
+    RunSnapshots run = snapshots(session, setter);
+    EXPECT_EQ(run.after.dump.header.mode, 1);
+    EXPECT_EQ(run.after.columns(), 40);
+    EXPECT_EQ(run.after.screen(), setter_screen("abcdefgh"));
+    EXPECT_EQ(run.after.cells_not_in_attribute(7), 0);
+    EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
+    expect_cursor(run.after, 4, 0, run.before.dump.header.cursor_shape);
+    expect_clean_end(run.before, run.after);
+    EXPECT_EQ(session.snapshot(reset.after).screen(), reset_screen());
 }
 
 // Cells and the cursor go to the page shown at start, at the offset the
 // BIOS itself gives that page.
 TEST(DosPrograms, RunsOnTheDisplayedPage) {
     DosBoxSession session;
-    session.printer_script();
     session.line("VIDEO 3 2 0 0607 0 0 1");
-    session.dump("B");
-    session.type_ahead("y\rn\r");
-    session.line("DORLPRNT");
-    session.dump("D");
+    RunDumps setter = session.run("D", "DORLPRNT", "y\rn\r");
     play(session);
 
-    Snapshot before = session.snapshot("B");
-    Snapshot after = session.snapshot("D");
-    ASSERT_EQ(before.dump.header.page, 1);
-    EXPECT_EQ(after.dump.header.page, 1);
-    EXPECT_EQ(after.dump.header.page_offset, 0x1000);
-    EXPECT_EQ(after.screen(), lines({kSetterBanner, "", "", kFirstPrompt + "y", "", kSecondPrompt + "n"}));
-    EXPECT_EQ(after.cells_not_in_attribute(7), 0);
-    expect_cursor(after, 6, 0, kColourCursor);
-    EXPECT_EQ(after.printer_bytes(), kResetCompact);
-    expect_clean_end(before, after);
+    RunSnapshots run = snapshots(session, setter);
+    ASSERT_EQ(run.before.dump.header.page, 1);
+    EXPECT_EQ(run.after.dump.header.page, 1);
+    EXPECT_EQ(run.after.dump.header.page_offset, 0x1000);
+    EXPECT_EQ(run.after.screen(), setter_screen("y", "n"));
+    EXPECT_EQ(run.after.cells_not_in_attribute(7), 0);
+    expect_cursor(run.after, 6, 0, kColourCursor);
+    EXPECT_EQ(hex(run.after.printer_bytes()), kCompactStream);
+    expect_clean_end(run.before, run.after);
 }
 
 TEST(DosPrograms, MonochromeModeSevenWritesToItsOwnTextMemory) {
     DosBoxSession session("hercules");
-    session.printer_script();
     session.line("VIDEO 7");
-    session.dump("B");
-    session.line("NODORLPR");
-    session.dump("N");
-    session.printer_script();
-    session.type_ahead("y\ry\r");
-    session.line("DORLPRNT");
-    session.dump("D");
+    RunDumps reset = session.run("N", "NODORLPR");
+    RunDumps setter = session.run("D", "DORLPRNT", "y\ry\r");
     play(session);
 
-    Snapshot before = session.snapshot("B");
-    Snapshot after = session.snapshot("N");
+    RunSnapshots run = snapshots(session, reset);
     // The BIOS reports the colour shape in mode 7; the console gives back
     // the monochrome one.
-    ASSERT_EQ(before.dump.header.cursor_shape, kColourCursor);
-    EXPECT_EQ(after.dump.header.mode, 7);
-    EXPECT_EQ(after.dump.header.text_segment, 0xB000);
-    EXPECT_EQ(after.screen(), nodorlprint_screen());
-    EXPECT_EQ(after.cells_not_in_attribute(7), 0);
-    expect_cursor(after, 4, 0, 0x0B0C);
-    expect_clean_end(before, after);
-    Snapshot setter = session.snapshot("D");
-    EXPECT_EQ(setter.screen(), lines({kSetterBanner, "", "", kFirstPrompt + "y", "", kSecondPrompt + "y"}));
-    EXPECT_EQ(setter.printer_bytes(), kResetCondensedCompact);
+    ASSERT_EQ(run.before.dump.header.cursor_shape, kColourCursor);
+    EXPECT_EQ(run.after.dump.header.mode, 7);
+    EXPECT_EQ(run.after.dump.header.text_segment, 0xB000);
+    EXPECT_EQ(run.after.screen(), reset_screen());
+    EXPECT_EQ(run.after.cells_not_in_attribute(7), 0);
+    expect_cursor(run.after, 4, 0, 0x0B0C);
+    expect_clean_end(run.before, run.after);
+    Snapshot after_setter = session.snapshot(setter.after);
+    EXPECT_EQ(after_setter.screen(), setter_screen("y", "y"));
+    EXPECT_EQ(hex(after_setter.printer_bytes()), kCondensedCompactStream);
 }
 
 // On a CGA the retrace wait is on by default in mode 3; CGASNOWCHK turns it
 // off. Neither changes what is shown.
 TEST(DosPrograms, ColourGraphicsAdapterWithAndWithoutRetraceWait) {
+    const std::vector<std::string> settings = {"SET CGASNOWCHK=", "SET CGASNOWCHK=F", "SET CGASNOWCHK=Yes"};
     DosBoxSession session("cga");
-    session.printer_script();
-    session.dump("B");
-    for (const char* setting : {"SET CGASNOWCHK=", "SET CGASNOWCHK=F", "SET CGASNOWCHK=Yes"}) {
-        session.line(setting);
-        session.printer_script();
-        session.type_ahead("y\ry\r");
-        session.line("DORLPRNT");
-        session.dump(std::string("D") + setting[15]);
+    std::vector<RunDumps> runs;
+    for (size_t i = 0; i < settings.size(); ++i) {
+        session.line(settings[i]);
+        runs.push_back(session.run("C" + std::to_string(i), "DORLPRNT", "y\ry\r"));
     }
     play(session);
-    Snapshot before = session.snapshot("B");
-    for (char setting : {'\0', 'F', 'Y'}) {
-        SCOPED_TRACE(std::string("CGASNOWCHK=") + setting);
-        Snapshot after = session.snapshot(std::string("D") + (setting ? std::string(1, setting) : std::string()));
-        EXPECT_EQ(after.screen(), lines({kSetterBanner, "", "", kFirstPrompt + "y", "", kSecondPrompt + "y"}));
-        EXPECT_EQ(after.printer_bytes(), kResetCondensedCompact);
-        expect_clean_end(before, after);
+    for (size_t i = 0; i < settings.size(); ++i) {
+        SCOPED_TRACE(settings[i]);
+        RunSnapshots run = snapshots(session, runs[i]);
+        EXPECT_EQ(run.after.screen(), setter_screen("y", "y"));
+        EXPECT_EQ(hex(run.after.printer_bytes()), kCondensedCompactStream);
+        expect_clean_end(run.before, run.after);
     }
 }
 
@@ -439,99 +392,75 @@ TEST(DosPrograms, EgaAndPlainVgaAdapters) {
     for (const char* machine : {"ega", "vgaonly"}) {
         SCOPED_TRACE(machine);
         DosBoxSession session(machine);
-        session.printer_script();
-        session.dump("B");
-        session.line("NODORLPR");
-        session.dump("N");
-        session.printer_script();
-        session.type_ahead("y\rn\r");
-        session.line("DORLPRNT");
-        session.dump("D");
+        RunDumps reset = session.run("N", "NODORLPR");
+        RunDumps setter = session.run("D", "DORLPRNT", "y\rn\r");
         play(session);
-        Snapshot before = session.snapshot("B");
-        EXPECT_EQ(session.snapshot("N").screen(), nodorlprint_screen());
-        Snapshot setter = session.snapshot("D");
-        EXPECT_EQ(setter.screen(), lines({kSetterBanner, "", "", kFirstPrompt + "y", "", kSecondPrompt + "n"}));
-        EXPECT_EQ(setter.printer_bytes(), kResetCompact);
-        expect_cursor(setter, 6, 0, kColourCursor);
-        expect_clean_end(before, setter);
+        EXPECT_EQ(session.snapshot(reset.after).screen(), reset_screen());
+        RunSnapshots run = snapshots(session, setter);
+        EXPECT_EQ(run.after.screen(), setter_screen("y", "n"));
+        EXPECT_EQ(hex(run.after.printer_bytes()), kCompactStream);
+        expect_cursor(run.after, 6, 0, kColourCursor);
+        expect_clean_end(run.before, run.after);
     }
 }
 
 TEST(DosPrograms, VgaPaletteIsSetToItsDefault) {
     DosBoxSession session;
-    session.printer_script();
     session.line("VIDEO 3 0 0 0607 1 3F");
-    session.dump("B");
-    session.line("NODORLPR");
-    session.dump("A");
+    RunDumps reset = session.run("N", "NODORLPR");
     play(session);
     const std::vector<uint8_t> standard = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
                                            0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
-    Snapshot before = session.snapshot("B");
-    Snapshot after = session.snapshot("A");
-    ASSERT_EQ(before.dump.palette[1], 0x3F) << "the set-up did not change the palette";
-    EXPECT_EQ(std::vector<uint8_t>(after.dump.palette, after.dump.palette + kDumpPaletteBytes), standard);
-    EXPECT_EQ(after.screen(), nodorlprint_screen());
+    RunSnapshots run = snapshots(session, reset);
+    ASSERT_EQ(run.before.dump.palette[1], 0x3F) << "the set-up did not change the palette";
+    EXPECT_EQ(std::vector<uint8_t>(run.after.dump.palette, run.after.dump.palette + kDumpPaletteBytes), standard);
+    EXPECT_EQ(run.after.screen(), reset_screen());
 }
 
 // ---- Ctrl-Break and Ctrl-C, pressed on the host keyboard ----
 
 TEST(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
     DosBoxSession session("svga_s3", Display::xvfb_window);
-    session.printer_script();
-    session.dump("B");
     // The emulator's Ctrl-Break (Pause with Ctrl) at the first question.
-    session.printer_script(0, 0, 2, kRaiseReadyMarker);
-    session.type_ahead("y");
-    session.line("DORLPRNT");
-    session.dump("Q1");
+    RunDumps first = session.run("Q1", "DORLPRNT", "y", printer_raises(2, kRaiseReadyMarker));
     session.press_when_ready({"ctrl+Pause"});
     // The XT form, Ctrl with Scroll Lock, at the second question.
-    session.printer_script(0, 0, 2, kRaiseReadyMarker);
-    session.type_ahead("y\ry");
-    session.line("DORLPRNT");
-    session.dump("Q2");
+    RunDumps second = session.run("Q2", "DORLPRNT", "y\ry", printer_raises(2, kRaiseReadyMarker));
     session.press_when_ready({"ctrl+Scroll_Lock"});
     // Ctrl-C is an ordinary key, ignored by the line editor.
-    session.printer_script(0, 0, 2, kRaiseReadyMarker);
-    session.line("DORLPRNT");
-    session.dump("C");
+    RunDumps ctrl_c = session.run("C", "DORLPRNT", "", printer_raises(2, kRaiseReadyMarker));
     session.press_when_ready({"ctrl+c", "y", "Return", "n", "Return"});
     // Ctrl-Break while the first byte waits at a busy printer, and a key
     // typed after it: the byte is finished, the next is not sent, and the
     // key typed ahead is thrown away.
-    session.printer_script(0, 0, 1, kRaiseReadyBusy);
-    session.line("NODORLPR");
-    session.dump("P");
+    RunDumps busy = session.run("P", "NODORLPR", "", printer_raises(1, kRaiseReadyBusy));
     session.press_when_ready({"ctrl+Scroll_Lock", "x"});
     play(session);
 
-    Snapshot before = session.snapshot("B");
-    Snapshot first = session.snapshot("Q1");
-    EXPECT_EQ(first.screen(), lines({kSetterBanner, "", "", kFirstPrompt + "y"}));
-    expect_cursor(first, 3, static_cast<int>(kFirstPrompt.size()) + 1, kColourCursor);
-    EXPECT_EQ(first.printer_bytes(), kResetOnly);
-    EXPECT_EQ(first.exit_status(), 0);
-    expect_clean_end(before, first);
+    RunSnapshots run = snapshots(session, first);
+    EXPECT_EQ(run.after.screen(), setter_screen("y"));
+    expect_cursor(run.after, 3, static_cast<int>(answer_row(kFirstQuestion, "y").size()), kColourCursor);
+    EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
+    EXPECT_EQ(run.after.exit_status(), 0);
+    expect_clean_end(run.before, run.after);
 
-    Snapshot second = session.snapshot("Q2");
-    EXPECT_EQ(second.screen(), lines({kSetterBanner, "", "", kFirstPrompt + "y", "", kSecondPrompt + "y"}));
-    expect_cursor(second, 5, static_cast<int>(kSecondPrompt.size()) + 1, kColourCursor);
-    EXPECT_EQ(second.printer_bytes(), kResetOnly);
-    EXPECT_EQ(second.exit_status(), 0);
-    expect_clean_end(before, second);
+    run = snapshots(session, second);
+    EXPECT_EQ(run.after.screen(), setter_screen("y", "y"));
+    expect_cursor(run.after, 5, static_cast<int>(answer_row(kSecondQuestion, "y").size()), kColourCursor);
+    EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
+    EXPECT_EQ(run.after.exit_status(), 0);
+    expect_clean_end(run.before, run.after);
 
-    Snapshot ctrl_c = session.snapshot("C");
-    EXPECT_EQ(ctrl_c.screen(), lines({kSetterBanner, "", "", kFirstPrompt + "y", "", kSecondPrompt + "n"}));
-    EXPECT_EQ(ctrl_c.printer_bytes(), kResetCompact);
-    expect_clean_end(before, ctrl_c);
+    run = snapshots(session, ctrl_c);
+    EXPECT_EQ(run.after.screen(), setter_screen("y", "n"));
+    EXPECT_EQ(hex(run.after.printer_bytes()), kCompactStream);
+    expect_clean_end(run.before, run.after);
 
-    Snapshot busy = session.snapshot("P");
-    EXPECT_EQ(busy.screen(), kResetBanner);
-    EXPECT_EQ(busy.printer_bytes(), std::vector<uint8_t>{0x1B});
-    EXPECT_EQ(busy.exit_status(), 0);
-    expect_clean_end(before, busy);
+    run = snapshots(session, busy);
+    EXPECT_EQ(run.after.screen(), kResetBanner);
+    EXPECT_EQ(hex(run.after.printer_bytes()), "1B");
+    EXPECT_EQ(run.after.exit_status(), 0);
+    expect_clean_end(run.before, run.after);
 }
 
 // ---- the BEL tone ----
@@ -540,16 +469,13 @@ TEST(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
 // four or five ticks of the BIOS clock, which keeps its own rate meanwhile.
 TEST(DosPlatform, ToneEndsByItselfAndGivesTheTimerBack) {
     DosBoxSession session;
-    session.printer_script();
-    session.dump("B");
-    session.line("TONE");
-    session.dump("A");
+    RunDumps tone = session.run("T", "TONE");
     play(session);
-    Snapshot after = session.snapshot("A");
-    EXPECT_GE(after.exit_status(), 4);
-    EXPECT_LE(after.exit_status(), 6);
+    RunSnapshots run = snapshots(session, tone);
+    EXPECT_GE(run.after.exit_status(), 4);
+    EXPECT_LE(run.after.exit_status(), 6);
     std::string differing;
-    EXPECT_TRUE(session.snapshot("B").same_vectors(after, &differing)) << "vectors changed: " << differing;
+    EXPECT_TRUE(run.before.same_vectors(run.after, &differing)) << "vectors changed: " << differing;
 }
 
 }  // namespace

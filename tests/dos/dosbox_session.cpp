@@ -1,5 +1,7 @@
 #include "tests/dos/dosbox_session.h"
 
+#include "tests/expected.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -29,7 +31,7 @@ constexpr auto kPoll = std::chrono::milliseconds(20);
 const char* const kHelpers[] = {"DUMP.COM", "KEYS.COM", "PRNLOG.COM", "VIDEO.COM", "HOG.COM", "TONE.COM"};
 const char* const kPrograms[] = {"DORLPRNT.COM", "NODORLPR.COM"};
 
-std::string hex(unsigned value, int width) {
+std::string hex_digits(unsigned value, int width) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*X", width, value);
     return text;
@@ -184,10 +186,7 @@ std::string Snapshot::row(int row) const {
 std::string Snapshot::screen() const {
     std::vector<std::string> rows;
     for (int r = 1; r <= 25; ++r) rows.push_back(row(r));
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    std::string text;
-    for (size_t i = 0; i < rows.size(); ++i) text += (i ? "\n" : "") + rows[i];
-    return text;
+    return screen_text(rows);
 }
 
 int Snapshot::cells_not_in_attribute(uint8_t attribute) const {
@@ -207,7 +206,7 @@ bool Snapshot::same_vectors(const Snapshot& other, std::string* differing) const
     differing->clear();
     for (int vector = 0; vector < 256; ++vector) {
         if (std::memcmp(dump.vectors + 4 * vector, other.dump.vectors + 4 * vector, 4) != 0) {
-            *differing += (differing->empty() ? "" : " ") + hex(static_cast<unsigned>(vector), 2) + "h";
+            *differing += (differing->empty() ? "" : " ") + hex_digits(static_cast<unsigned>(vector), 2) + "h";
         }
     }
     return differing->empty();
@@ -229,14 +228,43 @@ DosBoxSession::~DosBoxSession() {
 
 void DosBoxSession::line(const std::string& batch_line) { batch_.push_back(batch_line); }
 
-void DosBoxSession::printer_script(int fail_at, int fail_status, int raise_at, int raise_vector) {
-    line("PRNLOG " + hex(static_cast<unsigned>(fail_at), 2) + " " + hex(static_cast<unsigned>(fail_status), 2) + " " +
-         hex(static_cast<unsigned>(raise_at), 2) + " " + hex(static_cast<unsigned>(raise_vector), 2));
+PrinterScript printer_fails(int byte, int status) {
+    PrinterScript script;
+    script.fail_at = byte;
+    script.fail_status = status;
+    return script;
+}
+
+PrinterScript printer_raises(int byte, int vector) {
+    PrinterScript script;
+    script.raise_at = byte;
+    script.raise_vector = vector;
+    return script;
+}
+
+RunDumps DosBoxSession::run(const std::string& name, const std::string& program, const std::string& typed,
+                            const PrinterScript& printer) {
+    RunDumps dumps{name + "B", name + "A"};
+    printer_script(printer);
+    dump(dumps.before);
+    if (!typed.empty()) type_ahead(typed);
+    line(program);
+    dump(dumps.after);
+    return dumps;
+}
+
+void DosBoxSession::printer_script(const PrinterScript& script) {
+    line("PRNLOG " + hex_digits(static_cast<unsigned>(script.fail_at), 2) + " " +
+         hex_digits(static_cast<unsigned>(script.fail_status), 2) + " " +
+         hex_digits(static_cast<unsigned>(script.raise_at), 2) + " " +
+         hex_digits(static_cast<unsigned>(script.raise_vector), 2));
 }
 
 void DosBoxSession::type_ahead(const std::string& typed) {
     std::string command = "KEYS";
-    for (DosKey key : dos_keys(typed)) command += " " + hex(static_cast<unsigned>(key.scan << 8 | key.character), 4);
+    for (DosKey key : dos_keys(typed)) {
+        command += " " + hex_digits(static_cast<unsigned>(key.scan << 8 | key.character), 4);
+    }
     line(command);
 }
 

@@ -39,6 +39,23 @@ struct Snapshot {
 
 enum class Display : uint8_t { headless, xvfb_window };
 
+// What PRNLOG.COM makes the printer do during one run.
+struct PrinterScript {
+    int fail_at = 0;      // the byte (from 1) refused; 0: every byte accepted
+    int fail_status = 0;  // the status it is refused with
+    int raise_at = 0;     // the byte (from 1) during which an interrupt is raised; 0: none
+    int raise_vector = 0;
+};
+
+PrinterScript printer_fails(int byte, int status);
+PrinterScript printer_raises(int byte, int vector);
+
+// The names of the dumps taken just before and just after one run.
+struct RunDumps {
+    std::string before;
+    std::string after;
+};
+
 class DosBoxSession {
 public:
     explicit DosBoxSession(std::string machine = "svga_s3", Display display = Display::headless);
@@ -48,8 +65,15 @@ public:
 
     // A line of the batch file, as DOS's shell runs it.
     void line(const std::string& batch_line);
+    // One program run, the way most tests make it: PRNLOG.COM with
+    // `printer`, DUMP.COM into `name`B, the keys `typed` typed ahead (when
+    // there are any), the program, DUMP.COM into `name`A. `name` has at most
+    // seven characters.
+    RunDumps run(const std::string& name, const std::string& program, const std::string& typed = "",
+                 const PrinterScript& printer = {});
+
     // PRNLOG.COM: an empty printer record and this script for the run.
-    void printer_script(int fail_at = 0, int fail_status = 0, int raise_at = 0, int raise_vector = 0);
+    void printer_script(const PrinterScript& script = {});
     // KEYS.COM: the keyboard buffer emptied, then these keys typed ahead.
     void type_ahead(const std::string& typed);
     // DUMP.COM into `name`.BIN.

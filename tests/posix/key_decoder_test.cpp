@@ -8,40 +8,52 @@
 
 namespace {
 
+// A key as its readers see it. The line editor reads the character, and the
+// scan code only to tell Left from the other keys without one; the scan
+// codes of all other keys are passed on but nothing reads them.
+enum class Scan : uint8_t { unread, left_arrow };
+
 struct Key {
     int character;
-    int scan;
+    Scan scan;
     bool operator==(const Key& other) const { return character == other.character && scan == other.scan; }
 };
 
 std::ostream& operator<<(std::ostream& out, const Key& key) {
-    return out << "{" << key.character << ", 0x" << std::hex << key.scan << std::dec << "}";
+    return out << "{" << key.character << (key.scan == Scan::left_arrow ? ", Left" : "") << "}";
 }
 
-// Feeds `bytes`, then the escape time-out when `timeout` is set, and
-// returns every key that came out.
-std::vector<Key> decode(const std::string& bytes, KeySource source = KeySource::terminal, bool timeout = true) {
+Key key_of(Keystroke key) {
+    bool left = key.character == 0 && key.scan == kScanLeftArrow;
+    return Key{key.character, left ? Scan::left_arrow : Scan::unread};
+}
+
+// Feeds `bytes`, then the escape time-out, and returns every key that came
+// out.
+std::vector<Key> decode(const std::string& bytes, KeySource source = KeySource::terminal) {
     KeyDecoder decoder;
     key_decoder_reset(decoder, source);
     std::vector<Key> keys;
     auto drain = [&] {
         Keystroke key;
-        while (key_decoder_take(decoder, &key)) keys.push_back(Key{key.character, key.scan});
+        while (key_decoder_take(decoder, &key)) keys.push_back(key_of(key));
     };
     for (unsigned char byte : bytes) {
         key_decoder_feed(decoder, byte);
         drain();
     }
-    if (timeout) key_decoder_timeout(decoder);
+    key_decoder_timeout(decoder);
     drain();
     return keys;
 }
 
-constexpr Key kIgnored = {0, 0};
-constexpr Key kEnter = {13, 0x1C};
-constexpr Key kBackspace = {8, 0x0E};
-constexpr Key kEsc = {27, 0x01};
-constexpr Key kLeft = {0, 75};
+// A key without a character that is not Left: every editor ignores it.
+constexpr Key kNoCharacter = {0, Scan::unread};
+constexpr Key kEnter = {13, Scan::unread};
+constexpr Key kBackspace = {8, Scan::unread};
+constexpr Key kEsc = {27, Scan::unread};
+constexpr Key kLeft = {0, Scan::left_arrow};
+constexpr Key typed(int character) { return Key{character, Scan::unread}; }
 
 struct Case {
     const char* name;
@@ -51,57 +63,54 @@ struct Case {
 
 TEST(KeyDecoder, SingleBytesAndSequencesFromTerminals) {
     const Case cases[] = {
-        {"printable with scan codes", "yY ~", {{'y', 0x15}, {'Y', 0x15}, {' ', 0x39}, {'~', 0x29}}},
+        {"printable", "yY ~", {typed('y'), typed('Y'), typed(' '), typed('~')}},
         {"DEL and BS are Backspace", "\x7f\x08", {kBackspace, kBackspace}},
         {"CR is Enter", "\r", {kEnter}},
-        {"LF from a terminal is Ctrl-Enter", "\n", {{10, 0x1C}}},
-        {"Ctrl-C and Ctrl-S are plain keys", "\x03\x13", {{3, 0x2E}, {19, 0x1F}}},
-        {"NUL is Ctrl-2", std::string(1, '\0'), {{0, 0x03}}},
-        {"Tab", "\t", {{9, 0x0F}}},
+        {"LF from a terminal is Ctrl-Enter", "\n", {typed(10)}},
+        {"Ctrl-C and Ctrl-S are plain keys", "\x03\x13", {typed(3), typed(19)}},
+        {"NUL is Ctrl-2", std::string(1, '\0'), {kNoCharacter}},
+        {"Tab", "\t", {typed(9)}},
         {"lone ESC after the time-out", "\x1b", {kEsc}},
         {"xterm Left", "\x1b[D", {kLeft}},
         {"SS3 Left (application cursor keys)", "\x1bOD", {kLeft}},
         {"Shift-Left is still Left", "\x1b[1;2D", {kLeft}},
-        {"Ctrl-Left is another key", "\x1b[1;5D", {{0, 0x73}}},
-        {"Alt-Left", "\x1b[1;3D", {{0, 0x9B}}},
+        {"Ctrl-Left is another key", "\x1b[1;5D", {kNoCharacter}},
+        {"Alt-Left", "\x1b[1;3D", {kNoCharacter}},
         {"rxvt Shift-Left", "\x1b[d", {kLeft}},
-        {"rxvt Ctrl-Left", "\x1bOd", {{0, 0x73}}},
-        {"arrows", "\x1b[A\x1b[B\x1b[C", {{0, 0x48}, {0, 0x50}, {0, 0x4D}}},
-        {"Home and End, three ways", "\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1bOH",
-         {{0, 0x47}, {0, 0x4F}, {0, 0x47}, {0, 0x4F}, {0, 0x47}, {0, 0x4F}, {0, 0x47}}},
-        {"Ins Del PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {{0, 0x52}, {0, 0x53}, {0, 0x49}, {0, 0x51}}},
-        {"xterm F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {{0, 0x3B}, {0, 0x3C}, {0, 0x3D}, {0, 0x3E}}},
-        {"Linux console F1 and F5", "\x1b[[A\x1b[[E", {{0, 0x3B}, {0, 0x3F}}},
-        {"rxvt F1, F5, F10, F11, F12", "\x1b[11~\x1b[15~\x1b[21~\x1b[23~\x1b[24~",
-         {{0, 0x3B}, {0, 0x3F}, {0, 0x44}, {0, 0x85}, {0, 0x86}}},
-        {"Shift-F1 and Ctrl-F12", "\x1b[1;2P\x1b[24;5~", {{0, 0x54}, {0, 0x8A}}},
-        {"rxvt Shift-Del, Ctrl-Del", "\x1b[3$\x1b[3^", {{0, 0x53}, {0, 0x93}}},
-        {"Shift-Tab", "\x1b[Z", {{0, 0x0F}}},
-        {"keypad Enter and digit", "\x1bOM\x1bOq", {kEnter, {'1', 0x02}}},
-        {"Alt-letter", "\x1bx", {{0, 0x2D}}},
+        {"rxvt Ctrl-Left", "\x1bOd", {kNoCharacter}},
+        // Each of these is one key without a character, never pieces.
+        {"other arrows, Home and End three ways, Ins Del PgUp PgDn",
+         "\x1b[A\x1b[B\x1b[C\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1bOH\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+         std::vector<Key>(14, kNoCharacter)},
+        {"function keys of xterm, the Linux console and rxvt, with modifiers",
+         "\x1bOP\x1bOQ\x1bOR\x1bOS\x1b[[A\x1b[[E\x1b[11~\x1b[15~\x1b[21~\x1b[23~\x1b[24~\x1b[1;2P\x1b[24;5~",
+         std::vector<Key>(13, kNoCharacter)},
+        {"rxvt Shift-Del and Ctrl-Del, Shift-Tab", "\x1b[3$\x1b[3^\x1b[Z", std::vector<Key>(3, kNoCharacter)},
+        {"keypad Enter and digit", "\x1bOM\x1bOq", {kEnter, typed('1')}},
+        {"Alt-letter", "\x1bx", {kNoCharacter}},
         {"ESC ESC is Esc, then a sequence", "\x1b\x1b[D", {kEsc, kLeft}},
-        {"UTF-8 in the PC set", "\xc3\xa9", {{0x82, 0}}},
-        {"UTF-8 outside the PC set", "\xe2\x82\xac", {{0xFF, 0}}},
-        {"unknown final", "\x1b[5X", {kIgnored}},
-        {"private parameters (a focus or mouse report)", "\x1b[?1;2cY", {kIgnored, {'Y', 0x15}}},
-        {"bracketed paste marker", "\x1b[200~", {kIgnored}},
-        {"a number where none belongs", "\x1b[2D", {kIgnored}},
-        {"a control byte breaks a sequence, then counts", "\x1b[1\r", {kIgnored, kEnter}},
-        {"a sequence cut by the time-out", "\x1b[1;", {kIgnored}},
-        {"overlong parameters", "\x1b[11111111111111111111111~", {kIgnored}},
-        {"intermediates", "\x1b[1 q", {kIgnored}},
-        {"stray continuation byte", "\x80y", {kIgnored, {'y', 0x15}}},
-        {"UTF-8 cut short", "\xc3y", {kIgnored, {'y', 0x15}}},
-        {"Linux console prefix with a wrong letter", "\x1b[[Zy", {kIgnored, {'y', 0x15}}},
+        {"UTF-8 in the PC set", "\xc3\xa9", {typed(0x82)}},
+        {"UTF-8 outside the PC set", "\xe2\x82\xac", {typed(0xFF)}},
+        {"unknown final", "\x1b[5X", {kNoCharacter}},
+        {"private parameters (a focus or mouse report)", "\x1b[?1;2cY", {kNoCharacter, typed('Y')}},
+        {"bracketed paste marker", "\x1b[200~", {kNoCharacter}},
+        {"a number where none belongs", "\x1b[2D", {kNoCharacter}},
+        {"a control byte breaks a sequence, then counts", "\x1b[1\r", {kNoCharacter, kEnter}},
+        {"a sequence cut by the time-out", "\x1b[1;", {kNoCharacter}},
+        {"overlong parameters", "\x1b[11111111111111111111111~", {kNoCharacter}},
+        {"intermediates", "\x1b[1 q", {kNoCharacter}},
+        {"stray continuation byte", "\x80y", {kNoCharacter, typed('y')}},
+        {"UTF-8 cut short", "\xc3y", {kNoCharacter, typed('y')}},
+        {"Linux console prefix with a wrong letter", "\x1b[[Zy", {kNoCharacter, typed('y')}},
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
 }
 
 TEST(KeyDecoder, StreamLinesEndInLfOrCrLfOnce) {
     const Case cases[] = {
-        {"LF", "y\n", {{'y', 0x15}, kEnter}},
-        {"CR LF once", "y\r\n", {{'y', 0x15}, kEnter}},
-        {"CR alone", "y\r", {{'y', 0x15}, kEnter}},
+        {"LF", "y\n", {typed('y'), kEnter}},
+        {"CR LF once", "y\r\n", {typed('y'), kEnter}},
+        {"CR alone", "y\r", {typed('y'), kEnter}},
         {"two empty lines", "\n\n", {kEnter, kEnter}},
         {"CR LF LF is two", "\r\n\n", {kEnter, kEnter}},
         {"CR CR LF is two", "\r\r\n", {kEnter, kEnter}},
@@ -121,8 +130,7 @@ TEST(KeyDecoder, EscWaitsForTheTimeOutAndSequencesNeverLeakPieces) {
     EXPECT_FALSE(key_decoder_take(decoder, &key)) << "no piece of an open sequence comes out";
     key_decoder_timeout(decoder);
     ASSERT_TRUE(key_decoder_take(decoder, &key));
-    EXPECT_EQ(key.character, 0);
-    EXPECT_EQ(key.scan, 0);
+    EXPECT_EQ(key_of(key), kNoCharacter);
     EXPECT_FALSE(key_decoder_take(decoder, &key)) << "the cut sequence is one ignored key";
     EXPECT_FALSE(key_decoder_pending(decoder));
     key_decoder_timeout(decoder);

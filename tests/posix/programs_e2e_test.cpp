@@ -7,11 +7,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,16 +21,6 @@ namespace {
 
 const std::string kDorlprint = DORLPRINT_PATH;
 const std::string kNodorlprint = NODORLPRINT_PATH;
-
-const std::string kBanner = "DORL PRINT v1.0 - 01-31-88 - Zorvane";
-const std::string kFirstPrompt = "Do you really want DORL print?";
-const std::string kSecondPrompt = "Do you want CONDENSED DORL print?";
-const std::string kResetBanner = "No DORL PRINT v1.0 - 01/31/88 - Zorvane";
-const std::string kConfirmation = "Your printer has been initialized.";
-
-const std::string kReset = "1B 40";
-const std::string kResetCompact = "1B 40 1B 53 00 1B 33 14";
-const std::string kResetCondensedCompact = "1B 40 0F 1B 53 00 1B 33 14";
 
 class Programs : public ::testing::Test {
 protected:
@@ -48,6 +40,13 @@ protected:
         return s.wait_until([&] { return s.screen().row(row) == text; });
     }
 
+    // Waits for the first question, types `keys` and waits for their echo.
+    static bool typed_at_the_first_question(PtySession& s, const std::string& keys) {
+        if (!row_is(s, 4, kFirstQuestion)) return false;
+        s.type(keys);
+        return row_is(s, 4, answer_row(kFirstQuestion, keys));
+    }
+
     // Every end leaves the terminal as found: modes, a visible cursor, no
     // alternate screen.
     static void expect_clean_end(PtySession& s, int status) {
@@ -63,37 +62,41 @@ protected:
 
 // ---- the three streams of dorlprint and the two bytes of nodorlprint ----
 
-TEST_F(Programs, DorlprintTwoYesAnswersSetsCondensedCompactPrint) {
+struct DialogueCase {
+    const char* name;
+    std::vector<std::string> answers;  // each typed once its question shows, then Enter
+    std::string screen;
+    int cursor_row;  // from 0
+    std::string stream;
+};
+
+void PrintTo(const DialogueCase& c, std::ostream* out) { *out << c.name; }
+
+class Dialogue : public Programs, public ::testing::WithParamInterface<DialogueCase> {};
+
+TEST_P(Dialogue, AnswersChooseTheStream) {
+    const DialogueCase& c = GetParam();
+    const std::string* questions[] = {&kFirstQuestion, &kSecondQuestion};
     PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
-    s.type("y\r");
-    ASSERT_TRUE(row_is(s, 6, kSecondPrompt));
-    s.type("y\r");
+    for (size_t i = 0; i < c.answers.size(); ++i) {
+        ASSERT_TRUE(row_is(s, 4 + 2 * static_cast<int>(i), *questions[i])) << s.screen().text();
+        s.type(c.answers[i] + "\r");
+    }
     expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().text(), kBanner + "\n\n\n" + kFirstPrompt + " y\n\n" + kSecondPrompt + " y");
-    EXPECT_EQ(s.screen().cursor_row(), 6);
+    EXPECT_EQ(s.screen().text(), c.screen);
+    EXPECT_EQ(s.screen().cursor_row(), c.cursor_row);
     EXPECT_EQ(s.screen().cursor_column(), 0);
-    EXPECT_EQ(printed(), kResetCondensedCompact);
+    EXPECT_EQ(printed(), c.stream);
 }
 
-TEST_F(Programs, DorlprintYesThenNoSetsCompactPrintWithoutCondensed) {
-    PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
-    s.type("Y\rn\r");
-    expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().row(6), kSecondPrompt + " n");
-    EXPECT_EQ(printed(), kResetCompact);
-}
-
-TEST_F(Programs, DorlprintFirstAnswerNoSendsTheResetAlone) {
-    PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
-    s.type("n\r");
-    expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().text(), kBanner + "\n\n\n" + kFirstPrompt + " n");
-    EXPECT_EQ(s.screen().cursor_row(), 4);
-    EXPECT_EQ(printed(), kReset);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Dorlprint, Dialogue,
+    ::testing::Values(DialogueCase{"TwoYesAnswersSetCondensedCompactPrint", {"y", "y"}, setter_screen("y", "y"), 6,
+                                   kCondensedCompactStream},
+                      DialogueCase{"YesThenNoSetsCompactPrintWithoutCondensed", {"Y", "n"}, setter_screen("Y", "n"),
+                                   6, kCompactStream},
+                      DialogueCase{"FirstAnswerNoSendsTheResetAlone", {"n"}, setter_screen("n"), 4, kResetStream}),
+    ::testing::PrintToStringParamName());
 
 TEST_F(Programs, NodorlprintResetsAndConfirmsWithOutputRedirected) {
     RunOptions o = options(kNodorlprint);
@@ -101,10 +104,10 @@ TEST_F(Programs, NodorlprintResetsAndConfirmsWithOutputRedirected) {
     o.stderr_path = dir_.path("err");
     PtySession s(o);
     expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n" + kConfirmation);
+    EXPECT_EQ(s.screen().text(), reset_screen());
     EXPECT_EQ(s.screen().cursor_row(), 4);
     EXPECT_EQ(s.screen().cursor_column(), 0);
-    EXPECT_EQ(printed(), kReset);
+    EXPECT_EQ(printed(), kResetStream);
     EXPECT_EQ(read_file(dir_.path("out")), "");
     EXPECT_EQ(read_file(dir_.path("err")), "");
 }
@@ -116,7 +119,7 @@ TEST_F(Programs, ACaptureFileIsAppendedTo) {
     }
     PtySession s(options(kNodorlprint));
     EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_EQ(printed(), kReset + " " + kReset);
+    EXPECT_EQ(printed(), kResetStream + " " + kResetStream);
 }
 
 // ---- the answer rules, at the first question ----
@@ -139,20 +142,18 @@ class Answers : public Programs, public ::testing::WithParamInterface<AnswerCase
 TEST_P(Answers, FirstAnswerDecidesWhetherCompactPrintIsSet) {
     const AnswerCase& c = GetParam();
     PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
     for (const Step& step : c.steps) {
         s.type(step.keys);
-        std::string expected = kFirstPrompt + " " + step.echo;
-        while (!expected.empty() && expected.back() == ' ') expected.pop_back();
-        ASSERT_TRUE(row_is(s, 4, expected)) << "row 4 shows: " << s.screen().row(4);
+        ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, step.echo))) << "row 4 shows: " << s.screen().row(4);
     }
     s.type("\r");
     if (c.yes) {
-        ASSERT_TRUE(row_is(s, 6, kSecondPrompt));
+        ASSERT_TRUE(row_is(s, 6, kSecondQuestion));
         s.type("\r");
     }
     expect_clean_end(s, 0);
-    EXPECT_EQ(printed(), c.yes ? kResetCompact : kReset);
+    EXPECT_EQ(printed(), c.yes ? kCompactStream : kResetStream);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,11 +185,11 @@ TEST_F(Programs, KeysFromAPipeOrAnEndedInput) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"two yes lines", "y\ny\n", StandardInput::pipe, kResetCondensedCompact},
-        {"CR LF counts once", "y\r\ny\r\n", StandardInput::pipe, kResetCondensedCompact},
-        {"end of input answers the second question", "y\n", StandardInput::pipe, kResetCompact},
-        {"end of input in the middle of a line", "y", StandardInput::pipe, kResetCompact},
-        {"/dev/null", "", StandardInput::null, kReset},
+        {"two yes lines", "y\ny\n", StandardInput::pipe, kCondensedCompactStream},
+        {"CR LF counts once", "y\r\ny\r\n", StandardInput::pipe, kCondensedCompactStream},
+        {"end of input answers the second question", "y\n", StandardInput::pipe, kCompactStream},
+        {"end of input in the middle of a line", "y", StandardInput::pipe, kCompactStream},
+        {"/dev/null", "", StandardInput::null, kResetStream},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +204,7 @@ TEST_F(Programs, KeysFromAPipeOrAnEndedInput) {
         }
         expect_clean_end(s, 0);
         EXPECT_EQ(hex(read_file(dir.path("lpt1.prn"))), c.bytes);
-        EXPECT_EQ(s.screen().row(4).rfind(kFirstPrompt, 0), 0u) << s.screen().text();
+        EXPECT_EQ(s.screen().row(4).rfind(kFirstQuestion, 0), 0u) << s.screen().text();
     }
 }
 
@@ -211,37 +212,35 @@ TEST_F(Programs, KeysFromAPipeOrAnEndedInput) {
 
 TEST_F(Programs, QuitKeyAtTheFirstPromptEndsSilently) {
     PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
-    s.type("y");
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
+    ASSERT_TRUE(typed_at_the_first_question(s, "y")) << s.screen().text();
     s.type("\x1cn\r");
     expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().text(), kBanner + "\n\n\n" + kFirstPrompt + " y");
+    EXPECT_EQ(s.screen().text(), setter_screen("y"));
     EXPECT_EQ(s.screen().cursor_row(), 3);
     EXPECT_EQ(s.screen().cursor_column(), 32) << "no line end after a break";
-    EXPECT_EQ(printed(), kReset);
+    EXPECT_EQ(printed(), kResetStream);
     EXPECT_EQ(hex(s.keys_left()), "") << "the keys typed after the break reach the shell";
 }
 
 TEST_F(Programs, QuitKeyAtTheSecondPromptSendsNothingMore) {
     PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
     s.type("y\r");
-    ASSERT_TRUE(row_is(s, 6, kSecondPrompt));
+    ASSERT_TRUE(row_is(s, 6, kSecondQuestion));
     s.type("y");
-    ASSERT_TRUE(row_is(s, 6, kSecondPrompt + " y"));
+    ASSERT_TRUE(row_is(s, 6, answer_row(kSecondQuestion, "y")));
     s.type("\x1c");
     expect_clean_end(s, 0);
     EXPECT_EQ(s.screen().cursor_row(), 5);
-    EXPECT_EQ(printed(), kReset);
+    EXPECT_EQ(printed(), kResetStream);
 }
 
 TEST_F(Programs, SigintAtAPromptIsABreakToo) {
     PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
     s.signal(SIGINT);
     expect_clean_end(s, 0);
-    EXPECT_EQ(printed(), kReset);
+    EXPECT_EQ(printed(), kResetStream);
 }
 
 // ---- ends from outside ----
@@ -250,9 +249,7 @@ TEST_F(Programs, SigtermAndSighupEndThroughTheNormalEnd) {
     for (int signal_number : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal_number);
         PtySession s(options(kDorlprint));
-        ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
-        s.type("y");
-        ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
+        ASSERT_TRUE(typed_at_the_first_question(s, "y")) << s.screen().text();
         s.signal(signal_number);
         expect_clean_end(s, 128 + signal_number);
         EXPECT_EQ(s.screen().cursor_column(), 32);
@@ -261,20 +258,18 @@ TEST_F(Programs, SigtermAndSighupEndThroughTheNormalEnd) {
 
 TEST_F(Programs, AnArithmeticFaultIsReportedAsRunTimeError11) {
     PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
     s.signal(SIGFPE);
     expect_clean_end(s, 11);
     EXPECT_EQ(s.screen().row(5), "Error 11  at pgm-ctr: 0");
-    EXPECT_EQ(printed(), kReset);
+    EXPECT_EQ(printed(), kResetStream);
 }
 
 TEST_F(Programs, ACrashStillGivesTheTerminalBack) {
     for (int signal_number : {SIGSEGV, SIGABRT}) {
         SCOPED_TRACE(signal_number);
         PtySession s(options(kDorlprint));
-        ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
-        s.type("y");
-        ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
+        ASSERT_TRUE(typed_at_the_first_question(s, "y")) << s.screen().text();
         s.signal(signal_number);
         // The status is the signal's, or the sanitizer's after its report.
         EXPECT_NE(s.wait_exit(), 0);
@@ -285,9 +280,7 @@ TEST_F(Programs, ACrashStillGivesTheTerminalBack) {
 
 TEST_F(Programs, SuspendGivesTheTerminalBackAndResumeRedraws) {
     PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
-    s.type("y");
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
+    ASSERT_TRUE(typed_at_the_first_question(s, "y")) << s.screen().text();
     s.signal(SIGTSTP);
     ASSERT_TRUE(s.wait_stopped());
     s.pump_for(50);
@@ -295,41 +288,39 @@ TEST_F(Programs, SuspendGivesTheTerminalBackAndResumeRedraws) {
     EXPECT_TRUE(s.screen().cursor_visible());
     s.screen().wipe();
     s.signal(SIGCONT);
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y")) << s.screen().text();
-    EXPECT_EQ(s.screen().row(1), kBanner);
+    ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "y"))) << s.screen().text();
+    EXPECT_EQ(s.screen().row(1), kSetterBanner);
     s.type("\r\r");
     expect_clean_end(s, 0);
-    EXPECT_EQ(printed(), kResetCompact);
+    EXPECT_EQ(printed(), kCompactStream);
 }
 
 TEST_F(Programs, AfterAStopTheKeyboardModeIsSetAgain) {
     PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
     s.signal(SIGSTOP);
     ASSERT_TRUE(s.wait_stopped());
     s.set_modes(s.modes_before());  // the shell's own modes, line editing and echo
     s.signal(SIGCONT);
     ASSERT_TRUE(s.wait_until([&] { return (s.modes_now().c_lflag & ICANON) == 0; })) << "line editing still on";
     s.type("y\r");
-    ASSERT_TRUE(row_is(s, 6, kSecondPrompt)) << s.screen().text();
-    EXPECT_EQ(s.screen().row(4), kFirstPrompt + " y");
+    ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
+    EXPECT_EQ(s.screen().row(4), answer_row(kFirstQuestion, "y"));
     s.type("\x1c");
     expect_clean_end(s, 0);
-    EXPECT_EQ(printed(), kReset);
+    EXPECT_EQ(printed(), kResetStream);
 }
 
 TEST_F(Programs, AResizeRedrawsFromTheCellModel) {
     PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
-    s.type("y");
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
+    ASSERT_TRUE(typed_at_the_first_question(s, "y")) << s.screen().text();
     s.screen().wipe();
     s.resize(30, 100);
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " y"));
-    EXPECT_EQ(s.screen().row(1), kBanner);
+    ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "y")));
+    EXPECT_EQ(s.screen().row(1), kSetterBanner);
     s.type("\rn\r");
     expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().row(6), kSecondPrompt + " n");
+    EXPECT_EQ(s.screen().row(6), answer_row(kSecondQuestion, "n"));
 }
 
 // ---- the terminal ----
@@ -338,12 +329,12 @@ TEST_F(Programs, NarrowTerminalGetsTheFortyColumnMode) {
     RunOptions o = options(kDorlprint);
     o.columns = 60;
     PtySession s(o);
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
     s.type("abcdefghijkl");
     ASSERT_TRUE(row_is(s, 5, "jkl")) << "the typed line wraps at column 40";
-    EXPECT_EQ(s.screen().row(4), kFirstPrompt + " abcdefghi");
+    EXPECT_EQ(s.screen().row(4), answer_row(kFirstQuestion, "abcdefghi"));
     s.type("\x7f\x7f\x7f\x7f");
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt + " abcdefgh")) << "Backspace erases back across the row";
+    ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "abcdefgh"))) << "Backspace erases back across the row";
     EXPECT_EQ(s.screen().row(5), "");
     s.type("\x1c");
     expect_clean_end(s, 0);
@@ -353,11 +344,11 @@ TEST_F(Programs, ShortTerminalShowsTheRowsItHas) {
     RunOptions o = options(kDorlprint);
     o.rows = 5;
     PtySession s(o);
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
     s.type("y\ry\r");
     expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().text(), kBanner + "\n\n\n" + kFirstPrompt + " y");
-    EXPECT_EQ(printed(), kResetCondensedCompact);
+    EXPECT_EQ(s.screen().text(), setter_screen("y"));
+    EXPECT_EQ(printed(), kCondensedCompactStream);
 }
 
 TEST_F(Programs, UnknownTerminalTypeGetsVt100Sequences) {
@@ -368,10 +359,10 @@ TEST_F(Programs, UnknownTerminalTypeGetsVt100Sequences) {
         o.environment = {"LPT1=" + dir.path("lpt1.prn")};
         o.term = term;
         PtySession s(o);
-        ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+        ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
         s.type("y\ry\r");
         expect_clean_end(s, 0);
-        EXPECT_EQ(s.screen().text(), kBanner + "\n\n\n" + kFirstPrompt + " y\n\n" + kSecondPrompt + " y");
+        EXPECT_EQ(s.screen().text(), setter_screen("y", "y"));
     }
 }
 
@@ -433,7 +424,9 @@ TEST_F(Programs, PortFailuresBecomeTheirRunTimeErrors) {
         RunOptions o = options(kNodorlprint, {"LPT1=" + c.port});
         o.stderr_path = dir_.path("err");
         PtySession s(o);
-        EXPECT_EQ(s.wait_exit(), std::stoi(c.report.substr(6, 2)));
+        std::optional<ErrorReport> report = parse_error_report(c.report);
+        ASSERT_TRUE(report.has_value()) << c.report;
+        EXPECT_EQ(s.wait_exit(), report->error);
         EXPECT_TRUE(s.modes_unchanged());
         EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + c.report);
         std::string err = read_file(dir_.path("err"));
@@ -445,18 +438,43 @@ TEST_F(Programs, PortFailuresBecomeTheirRunTimeErrors) {
     }
 }
 
+// Everything that reaches `fd` until `count` bytes have come and a short
+// while after, or until the time is up.
+std::string read_at_least(int fd, size_t count, int timeout_ms = kDefaultWaitMs) {
+    constexpr int kAfterMs = 100;  // long enough for a byte sent too many to show
+    std::string got;
+    for (int waited = 0; waited < timeout_ms;) {
+        struct pollfd ready = {fd, POLLIN, 0};
+        int wait_ms = got.size() >= count ? kAfterMs : 10;
+        if (poll(&ready, 1, wait_ms) <= 0) {
+            if (got.size() >= count) break;
+            waited += wait_ms;
+            continue;
+        }
+        char bytes[64];
+        ssize_t n = read(fd, bytes, sizeof bytes);
+        if (n <= 0) break;
+        got.append(bytes, static_cast<size_t>(n));
+    }
+    return got;
+}
+
 TEST_F(Programs, AnIoErrorMidRunKeepsTheBytesAlreadyAccepted) {
+    struct termios raw {};
+    cfmakeraw(&raw);  // the port passes every byte as it is
     int master = -1;
     int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
     std::string port = ttyname(slave);
     PtySession s(options(kDorlprint, {"LPT1=" + port}));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
+    std::string accepted = read_at_least(master, 2);
     close(master);  // the other end of the port goes away
     close(slave);
     s.type("y\ry\r");
     expect_clean_end(s, 57);
     EXPECT_EQ(s.screen().row(8), "Error 57  at pgm-ctr: 142");
+    EXPECT_EQ(hex(accepted), kResetStream) << "the reset went out before the port failed";
 }
 
 // A FIFO whose buffer is full takes no byte until someone reads.
@@ -532,10 +550,10 @@ TEST_F(BlockedPort, SigtermEndsEvenFromABlockedWrite) {
 
 TEST_F(Programs, ASpoolerCommandHasTheJobWhenTheProgramReturns) {
     PtySession s(options(kDorlprint, {"LPT1=|cat >> '" + capture_ + "'"}));
-    ASSERT_TRUE(row_is(s, 4, kFirstPrompt));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
     s.type("y\ry\r");
     expect_clean_end(s, 0);
-    EXPECT_EQ(printed(), kResetCondensedCompact);
+    EXPECT_EQ(printed(), kCondensedCompactStream);
 }
 
 TEST_F(Programs, AFailingSpoolerCommandMakesStatus57AndOneLine) {

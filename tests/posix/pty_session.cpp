@@ -322,13 +322,3 @@ std::string read_file(const std::string& path) {
     out << in.rdbuf();
     return out.str();
 }
-
-std::string hex(const std::string& bytes) {
-    std::string out;
-    char digits[4];
-    for (unsigned char byte : bytes) {
-        snprintf(digits, sizeof digits, out.empty() ? "%02X" : " %02X", byte);
-        out += digits;
-    }
-    return out;
-}

@@ -7,6 +7,7 @@
 // running, so a test can fail but never hang.
 #pragma once
 
+#include "tests/expected.h"
 #include "vterm_screen.h"
 
 #include <sys/types.h>
@@ -104,4 +105,3 @@ private:
 };
 
 std::string read_file(const std::string& path);
-std::string hex(const std::string& bytes);

@@ -1,5 +1,7 @@
 #include "vterm_screen.h"
 
+#include "tests/expected.h"
+
 #include <vector>
 
 std::string utf8_of(uint32_t c) {
@@ -77,10 +79,7 @@ std::string VtermScreen::row(int row) const {
 std::string VtermScreen::text() const {
     std::vector<std::string> rows;
     for (int r = 1; r <= rows_; ++r) rows.push_back(row(r));
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    std::string out;
-    for (size_t i = 0; i < rows.size(); ++i) out += (i ? "\n" : "") + rows[i];
-    return out;
+    return screen_text(rows);
 }
 
 int VtermScreen::cursor_row() const {
