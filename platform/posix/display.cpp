@@ -17,9 +17,39 @@ constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kNormalAttribute = 0x07;
 constexpr int kCells = kRendererRows * kRendererColumns;
 
+struct Span {
+    uint32_t first;
+    uint32_t last;  // first > last: empty
+};
+
+constexpr Span kEmptySpan = {UINT32_MAX, 0};
+constexpr Span kWholePage = {0, kCells - 1};
+
+void widen(Span& span, uint32_t cell) {
+    if (cell < span.first) span.first = cell;
+    if (cell > span.last) span.last = cell;
+}
+
+// The flags of the rows a span touches.
+void rows_of(const Span& span, uint32_t columns, uint8_t rows[kRendererRows]) {
+    memset(rows, 0, kRendererRows);
+    if (span.first > span.last) return;
+    uint32_t last = span.last / columns < kRendererRows ? span.last / columns : kRendererRows - 1;
+    for (uint32_t row = span.first / columns; row <= last; ++row) rows[row] = 1;
+}
+
 struct Display {
     uint8_t memory[kTextMemorySize];
     uint8_t written[kCells];  // cells of the displayed page the program has stored
+    // The cells stored in since the last render, and ever, as a span from
+    // the first to the last; the renderer gets them as row flags.
+    Span changed;
+    Span stored;
+    uint8_t written_rows[kRendererRows];
+    uint8_t changed_rows[kRendererRows];
+    uint32_t page_base;      // index of the displayed page in `memory`
+    uint32_t page_cells;     // cells of the displayed page: 25 rows of the width
+    uint32_t written_count;  // cells of `written` set
     uint8_t mode;
     uint8_t page;
     uint8_t cursor_row;
@@ -38,28 +68,43 @@ uint32_t page_index(uint8_t mode, uint8_t page) {
     return uint32_t{video_mode_segment(mode)} * 16 + page * uint32_t{video_mode_page_bytes(mode)} - kTextMemoryBase;
 }
 
-// The index into the model of segment:offset, when the cell lies inside.
+// The index into the model of segment:offset, when the cell lies inside (an
+// address below the model wraps round to a large index).
 bool cell_index(uint16_t segment, uint32_t offset, uint32_t* index) {
-    uint32_t address = uint32_t{segment} * 16 + offset;
-    if (address < kTextMemoryBase || address + 1 >= kTextMemoryBase + kTextMemorySize) return false;
-    *index = address - kTextMemoryBase;
-    return true;
+    *index = uint32_t{segment} * 16 + offset - kTextMemoryBase;
+    return *index + 1 < kTextMemorySize;
 }
 
-void blank_memory() {
-    for (uint32_t i = 0; i < kTextMemorySize; i += 2) {
+void blank_memory(uint32_t from, uint32_t to) {
+    for (uint32_t i = from; i < to; i += 2) {
         display.memory[i] = kBlank;
         display.memory[i + 1] = kNormalAttribute;
     }
 }
 
+void mark_every_cell(uint8_t written) {
+    memset(display.written, written, sizeof display.written);
+    display.changed = kWholePage;
+    display.stored = written ? kWholePage : kEmptySpan;
+    display.written_count = written ? kCells : 0;
+}
+
+void set_page(uint8_t mode, uint8_t page) {
+    display.mode = mode;
+    display.page = page;
+    display.page_base = page_index(mode, page);
+    display.page_cells = uint32_t{kRendererRows} * video_mode_columns(mode);
+}
+
 // Marks the displayed page's cell at text memory index `index` as the
 // program's own.
 void note_written(uint32_t index) {
-    uint32_t base = page_index(display.mode, display.page);
-    if (index < base) return;
-    uint32_t cell = (index - base) / 2;
-    if (cell < uint32_t{kRendererRows} * video_mode_columns(display.mode)) display.written[cell] = 1;
+    uint32_t cell = (index - display.page_base) / 2;  // wraps below the page
+    if (cell >= display.page_cells) return;
+    display.written_count += display.written[cell] == 0;
+    display.written[cell] = 1;
+    widen(display.stored, cell);
+    widen(display.changed, cell);
 }
 
 // A redraw of plain lines would only repeat them: they are left as they are.
@@ -71,18 +116,20 @@ void start_renderer() {
 
 }  // namespace
 
+// Only the displayed page is blanked: it is all the terminal ever shows, and
+// a new mode blanks everything anyway.
 void display_init() {
-    blank_memory();
-    memset(display.written, 0, sizeof display.written);
-    display.mode = terminal_size().columns >= 80 ? kModeText80Colour : kModeText40Colour;
-    display.page = 0;
+    TerminalSize size = terminal_size();
+    mark_every_cell(0);
+    set_page(size.columns >= 80 ? kModeText80Colour : kModeText40Colour, 0);
+    blank_memory(display.page_base, display.page_base + video_mode_page_bytes(display.mode));
     display.cursor_row = 0;
     display.cursor_column = 0;
     display.shape = kStartShape;
     display.cursor_placed = false;
     display.bell = false;
     line_renderer_reset(display.lines);
-    start_renderer();
+    if (!terminal_strings().plain_lines) renderer_reset(display.renderer, size.rows, size.columns);
     // At start the terminal's cursor is taken to be visible, as a shell
     // leaves it.
     display.renderer.visibility_known = Known::yes;
@@ -105,9 +152,9 @@ void display_queue_bell() { display.bell = true; }
 VideoMode display_mode() { return VideoMode{display.mode, video_mode_columns(display.mode), display.page}; }
 
 void display_set_mode(uint8_t mode) {
-    display.mode = mode;
-    blank_memory();
-    memset(display.written, 1, sizeof display.written);
+    set_page(mode, display.page);
+    blank_memory(0, kTextMemorySize);
+    mark_every_cell(1);
     display_sync();
 }
 
@@ -145,19 +192,25 @@ void display_sync() {
         display.bell = false;
         return;
     }
-    Frame frame{&display.memory[page_index(display.mode, display.page)],
+    Frame frame{&display.memory[display.page_base],
                 display.written,
                 video_mode_columns(display.mode),
                 display.cursor_row,
                 display.cursor_column,
                 (display.shape & kCursorHiddenBit) == 0,
-                display.cursor_placed};
+                display.cursor_placed,
+                display.changed_rows,
+                display.written_rows,
+                display.written_count >= display.page_cells};
+    rows_of(display.changed, video_mode_columns(display.mode), display.changed_rows);
+    rows_of(display.stored, video_mode_columns(display.mode), display.written_rows);
     output.clear();
     if (terminal_strings().plain_lines) {
         line_renderer_render(display.lines, frame, terminal_strings(), output);
     } else {
         renderer_render(display.renderer, frame, terminal_strings(), output);
     }
+    display.changed = kEmptySpan;
     if (display.bell) output += terminal_strings().bell_sequence;
     display.bell = false;
     if (!output.empty()) terminal_write(output);

@@ -2,17 +2,36 @@
 
 #include "platform/posix/glyphs.h"
 
-#include <stdio.h>
+#include <stdint.h>
+
 
 namespace {
 
 constexpr int16_t kUnknown = -1;
 constexpr uint8_t kBlank = ' ';
 
+void append_decimal(char*& at, int value) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count > 0) *at++ = digits[--count];
+}
+
+// ESC [ row ; column H, counted from 1: the form most terminfo entries give
+// as cup, formatted here without a terminfo evaluation.
 void vt100_cursor_address(std::string& out, int row, int column) {
-    char sequence[24];
-    int length = snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
-    out.append(sequence, static_cast<size_t>(length));
+    char sequence[32];
+    char* at = sequence;
+    *at++ = '\x1b';
+    *at++ = '[';
+    append_decimal(at, row + 1);
+    *at++ = ';';
+    append_decimal(at, column + 1);
+    *at++ = 'H';
+    out.append(sequence, static_cast<size_t>(at - sequence));
 }
 
 int min_of(int first, int second) { return first < second ? first : second; }
@@ -32,16 +51,29 @@ uint8_t model_at(const Frame& frame, int row, int column) { return frame.cells[2
 
 bool written_at(const Frame& frame, int row, int column) { return frame.written[row * frame.width + column] != 0; }
 
-bool skipped(const Renderer& renderer, const TerminalStrings& strings, int row, int column) {
-    return strings.bottom_right_scrolls && row == renderer.rows - 1 && column == renderer.columns - 1;
+// Where painting a row stops: before the bottom-right cell where writing
+// it would scroll the screen.
+int row_end(const Renderer& renderer, const TerminalStrings& strings, int row, int columns) {
+    bool scrolls = strings.bottom_right_scrolls && row == renderer.rows - 1 && columns == renderer.columns;
+    return scrolls ? columns - 1 : columns;
 }
 
-bool needs_paint(const Renderer& renderer, const Frame& frame, const TerminalStrings& strings, int row, int column) {
-    return written_at(frame, row, column) && renderer.shown[row][column] != model_at(frame, row, column) &&
-           !skipped(renderer, strings, row, column);
+// The first column from `column` on, before `end`, whose cell the program
+// has stored and the terminal does not show; `end` when there is none.
+int next_to_paint(const Renderer& renderer, const Frame& frame, int row, int column, int end) {
+    const uint8_t* written = frame.written + row * frame.width;
+    const uint8_t* cells = frame.cells + 2 * row * frame.width;
+    const int16_t* shown = renderer.shown[row];
+    while (column < end && (!written[column] || shown[column] == cells[2 * column])) ++column;
+    return column;
 }
 
+// Printable ASCII is its own glyph in code page 437.
 void append_glyph(std::string& out, uint8_t byte) {
+    if (byte >= 0x20 && byte < 0x7F) {
+        out.push_back(static_cast<char>(byte));
+        return;
+    }
     char glyph[kGlyphUtf8Max];
     out.append(glyph, cp437_utf8(byte, glyph));
 }
@@ -72,11 +104,25 @@ void move_to(Renderer& renderer, const Frame& frame, const TerminalStrings& stri
     renderer.cursor_known = Known::yes;
 }
 
-void paint_changes(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out) {
+enum class Rows : uint8_t { open, every };
+
+// A row the frame says nothing was ever stored in has nothing to paint; one
+// that is settled and unchanged has nothing new.
+bool row_to_visit(const Renderer& renderer, const Frame& frame, int row, Rows rows) {
+    if (frame.written_rows != nullptr && !frame.written_rows[row]) return false;
+    if (rows == Rows::every || frame.changed_rows == nullptr) return true;
+    return frame.changed_rows[row] || !renderer.settled[row];
+}
+
+// Stops early, leaving the paint unfinished, once `out` holds `budget` bytes.
+void paint_changes(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out, Rows rows,
+                   size_t budget = SIZE_MAX) {
     Area area = visible_area(renderer, frame);
-    for (int row = 0; row < area.rows; ++row) {
-        for (int column = 0; column < area.columns; ++column) {
-            if (!needs_paint(renderer, frame, strings, row, column)) continue;
+    for (int row = 0; row < area.rows && out.size() < budget; ++row) {
+        if (!row_to_visit(renderer, frame, row, rows)) continue;
+        int end = row_end(renderer, strings, row, area.columns);
+        for (int column = next_to_paint(renderer, frame, row, 0, end); column < end;
+             column = next_to_paint(renderer, frame, row, column + 1, end)) {
             move_to(renderer, frame, strings, out, row, column);
             uint8_t byte = model_at(frame, row, column);
             append_glyph(out, byte);
@@ -85,12 +131,16 @@ void paint_changes(Renderer& renderer, const Frame& frame, const TerminalStrings
             // then differs between terminals.
             if (++renderer.cursor_column >= renderer.columns) renderer.cursor_known = Known::no;
         }
+        renderer.settled[row] = true;
+        renderer.nothing_known = false;
     }
 }
 
 bool wholly_written(const Renderer& renderer, const Frame& frame) {
+    if (frame.all_written) return true;
     Area area = visible_area(renderer, frame);
     for (int row = 0; row < area.rows; ++row) {
+        if (frame.written_rows != nullptr && !frame.written_rows[row]) return false;
         for (int column = 0; column < area.columns; ++column) {
             if (!written_at(frame, row, column)) return false;
         }
@@ -98,13 +148,51 @@ bool wholly_written(const Renderer& renderer, const Frame& frame) {
     return true;
 }
 
+// The cells that need painting, each at least one byte of a paint cell by
+// cell.
+size_t cells_to_paint(const Renderer& renderer, const Frame& frame, const TerminalStrings& strings) {
+    Area area = visible_area(renderer, frame);
+    // Right after a reset every written cell needs painting.
+    if (renderer.nothing_known && frame.all_written) {
+        bool corner = row_end(renderer, strings, area.rows - 1, area.columns) < area.columns;
+        return static_cast<size_t>(area.rows * area.columns - (corner ? 1 : 0));
+    }
+    size_t cells = 0;
+    for (int row = 0; row < area.rows; ++row) {
+        if (!row_to_visit(renderer, frame, row, Rows::open)) continue;
+        int end = row_end(renderer, strings, row, area.columns);
+        for (int column = next_to_paint(renderer, frame, row, 0, end); column < end;
+             column = next_to_paint(renderer, frame, row, column + 1, end)) {
+            ++cells;
+        }
+    }
+    return cells;
+}
+
 void after_clear(Renderer& renderer) {
     for (auto& row : renderer.shown) {
         for (int16_t& cell : row) cell = kBlank;
     }
+    renderer.nothing_known = false;
     renderer.cursor_row = 0;
     renderer.cursor_column = 0;
     renderer.cursor_known = Known::yes;
+}
+
+// Paints the frame after a clear. When that takes fewer bytes than `than`,
+// it becomes the choice: the renderer's state into `chosen`, the bytes into
+// `out`; true then. The paint is given up as soon as it reaches `than`.
+bool clear_is_shorter(const Renderer& renderer, const Frame& frame, const TerminalStrings& strings, size_t than,
+                      Renderer* chosen, std::string* out) {
+    if (than <= strings.clear_sequence.size()) return false;
+    Renderer by_clear = renderer;
+    std::string clear_out = strings.clear_sequence;
+    after_clear(by_clear);
+    paint_changes(by_clear, frame, strings, clear_out, Rows::every, than);
+    if (clear_out.size() >= than) return false;
+    *chosen = by_clear;
+    out->swap(clear_out);
+    return true;
 }
 
 }  // namespace
@@ -126,6 +214,8 @@ void renderer_reset(Renderer& renderer, int terminal_rows, int terminal_columns)
     for (auto& row : renderer.shown) {
         for (int16_t& cell : row) cell = kUnknown;
     }
+    for (bool& settled : renderer.settled) settled = false;
+    renderer.nothing_known = true;
     renderer.cursor_row = 0;
     renderer.cursor_column = 0;
     renderer.cursor_known = Known::no;
@@ -147,20 +237,25 @@ void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrin
         renderer.cursor_visible = false;
     }
 
-    Renderer by_cells = renderer;
-    std::string cells_out;
-    paint_changes(by_cells, frame, strings, cells_out);
-    if (!strings.clear_sequence.empty() && wholly_written(renderer, frame)) {
-        Renderer by_clear = renderer;
-        std::string clear_out = strings.clear_sequence;
-        after_clear(by_clear);
-        paint_changes(by_clear, frame, strings, clear_out);
-        if (clear_out.size() < cells_out.size()) {
-            by_cells = by_clear;
-            cells_out.swap(clear_out);
-        }
+    // The shorter of two ways wins: the changed cells one by one, or (on a
+    // screen wholly the program's) a clear and every cell that is not
+    // blank. Each way is worked out only where it could win: when many
+    // cells changed, the clear is tried first; otherwise it is tried only
+    // if it could be shorter than the cells painted.
+    bool clear_possible = !strings.clear_sequence.empty() && wholly_written(renderer, frame);
+    Renderer chosen = renderer;
+    std::string painted;
+    bool cleared = false;
+    if (clear_possible) {
+        size_t at_least = cells_to_paint(renderer, frame, strings);
+        cleared = clear_is_shorter(renderer, frame, strings, at_least, &chosen, &painted);
     }
-    renderer = by_cells;
+    if (!cleared) {
+        paint_changes(chosen, frame, strings, painted, Rows::open);
+        if (clear_possible) clear_is_shorter(renderer, frame, strings, painted.size(), &chosen, &painted);
+    }
+    renderer = chosen;
+    const std::string& cells_out = painted;
     if (!frame.cursor_placed && !cells_out.empty()) {
         // The cells go where they belong, and the cursor back where it was.
         out += strings.save_sequence + cells_out + strings.restore_sequence;

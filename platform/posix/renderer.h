@@ -56,6 +56,11 @@ struct Frame {
     // False until the program has placed the cursor: until then the
     // terminal's cursor stays where the shell left it.
     bool cursor_placed = true;
+    // What the caller knows of the rows, one flag a row, to spare the
+    // renderer rows with nothing to draw; null: every row may have.
+    const uint8_t* changed_rows = nullptr;  // a cell stored since the last render
+    const uint8_t* written_rows = nullptr;  // a cell ever stored
+    bool all_written = false;               // every cell stored: no need to look
 };
 
 enum class Known : uint8_t { no, yes };
@@ -65,6 +70,10 @@ struct Renderer {
     int rows;     // the terminal's size
     int columns;
     int16_t shown[kRendererRows][kRendererColumns];  // byte shown, -1 not known
+    // The rows where the terminal shows every written cell as the frame
+    // has it (the last render went over them); only a change reopens one.
+    bool settled[kRendererRows];
+    bool nothing_known;  // not one cell known since the last reset
     int cursor_row;
     int cursor_column;
     Known cursor_known;
@@ -77,4 +86,6 @@ struct Renderer {
 void renderer_reset(Renderer& renderer, int terminal_rows, int terminal_columns);
 
 // Appends to `out` what brings the terminal from what it shows to `frame`.
+// The bytes depend only on what the terminal shows and on the frame, not on
+// the row flags, which only let the renderer skip rows with nothing to do.
 void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out);

@@ -13,8 +13,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-// term.h defines every capability name as a macro; nothing below uses
-// those names for anything else.
+// term.h defines every capability name as a macro (bell, lines, ...);
+// nothing below uses those names for anything else.
 #include <curses.h>
 #include <term.h>
 
@@ -78,23 +78,21 @@ void append_capability(std::string& out, const char* value) {
 
 void terminfo_move_cursor(std::string& out, int row, int col) { append_capability(out, tiparm(cup_format, row, col)); }
 
-bool capability(const char* name, std::string* value) {
-    char* found = tigetstr(name);
-    if (found == nullptr || found == reinterpret_cast<char*>(-1)) return false;
-    value->clear();
-    append_capability(*value, found);
+bool present(const char* value) { return value != nullptr && value != reinterpret_cast<const char*>(-1); }
+
+// The capabilities are read through term.h's names for them (clear_screen,
+// cursor_address, ...), which index the loaded entry directly.
+bool capability(const char* value, std::string* out) {
+    if (!present(value)) return false;
+    out->clear();
+    append_capability(*out, value);
     return true;
 }
 
 std::string bell_or_nothing() {
     std::string sequence;
-    if (!capability("bel", &sequence)) sequence.clear();
+    if (!capability(bell, &sequence)) sequence.clear();
     return sequence;
-}
-
-bool present(const char* name) {
-    char* found = tigetstr(name);
-    return found != nullptr && found != reinterpret_cast<char*>(-1);
 }
 
 // Terminfo's entry for $TERM, or the VT100 set when there is none. An entry
@@ -105,21 +103,21 @@ TerminalStrings load_strings(int fd) {
     TerminalStrings vt100 = terminal_strings_vt100();
     int status = 0;
     if (setupterm(nullptr, fd, &status) != OK) return vt100;
-    if (!present("cup") && !present("clear")) return terminal_strings_plain_lines(bell_or_nothing());
+    if (!present(cursor_address) && !present(clear_screen)) return terminal_strings_plain_lines(bell_or_nothing());
     TerminalStrings strings = vt100;
-    if (!present("cup") || !capability("clear", &strings.clear_sequence)) return vt100;
-    cup_format = tigetstr("cup");
+    if (!present(cursor_address) || !capability(clear_screen, &strings.clear_sequence)) return vt100;
+    cup_format = cursor_address;
     if (strcmp(cup_format, kAnsiCursorAddress) != 0) strings.move_cursor = terminfo_move_cursor;
-    if (!capability("civis", &strings.hide_sequence) || !capability("cnorm", &strings.show_sequence)) {
+    if (!capability(cursor_invisible, &strings.hide_sequence) || !capability(cursor_normal, &strings.show_sequence)) {
         strings.hide_sequence.clear();
         strings.show_sequence.clear();
     }
-    if (!capability("bel", &strings.bell_sequence)) strings.bell_sequence.clear();
-    if (!capability("sc", &strings.save_sequence) || !capability("rc", &strings.restore_sequence)) {
+    if (!capability(bell, &strings.bell_sequence)) strings.bell_sequence.clear();
+    if (!capability(save_cursor, &strings.save_sequence) || !capability(restore_cursor, &strings.restore_sequence)) {
         strings.save_sequence = vt100.save_sequence;
         strings.restore_sequence = vt100.restore_sequence;
     }
-    strings.bottom_right_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    strings.bottom_right_scrolls = auto_right_margin && !eat_newline_glitch;
     return strings;
 }
 
