@@ -16,6 +16,7 @@ TEST(PrinterStatus, HostErrorsBecomeTheJudgedBits) {
     };
     const Case cases[] = {
         {ENOSPC, kPrinterOutOfPaper, RunTimeError::printer_out_of_paper},
+        {EFBIG, kPrinterOutOfPaper, RunTimeError::printer_out_of_paper},
         {EIO, kPrinterIoError, RunTimeError::printer_io_error},
         {EPIPE, kPrinterIoError, RunTimeError::printer_io_error},
         {EACCES, kPrinterIoError, RunTimeError::printer_io_error},

@@ -83,9 +83,53 @@ void report_keys_left(int keys_left) {
     close(keys_left);
 }
 
+void set_limit(int resource, long bytes) {
+    struct rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    setrlimit(resource, &limit);
+}
+
+// In the program's process, once it stands where it should: its standard
+// descriptors, limits and signals as `options` say, then the program.
+[[noreturn]] void exec_program(const RunOptions& options, int input_read) {
+    if (options.input == StandardInput::pipe) dup2(input_read, 0);
+    if (options.input == StandardInput::null) {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+    }
+    if (options.input == StandardInput::closed) close(0);
+    if (!options.stdout_path.empty()) dup2(open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    if (!options.stderr_path.empty()) dup2(open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    if (options.stderr_unread) {
+        int unread[2];
+        if (pipe(unread) != 0) die("pipe");
+        close(unread[0]);
+        dup2(unread[1], 2);
+    }
+    for (int fd = 3; fd < 256; ++fd) close(fd);
+    if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) die("chdir");
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+    if (!options.term.empty()) env.push_back("TERM=" + options.term);
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program_path = options.program;
+    char* argv[] = {program_path.data(), nullptr};
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGHUP, options.sighup_ignored ? SIG_IGN : SIG_DFL);
+    set_limit(RLIMIT_CORE, 0);  // a crash a test provokes leaves no core file
+    if (options.data_limit > 0) set_limit(RLIMIT_DATA, options.data_limit);
+    if (options.stack_limit > 0) set_limit(RLIMIT_STACK, options.stack_limit);
+    if (options.file_size_limit >= 0) set_limit(RLIMIT_FSIZE, options.file_size_limit);
+    execve(program_path.c_str(), argv, envp.data());
+    die("exec");
+}
+
 // The session leader: like a shell, it puts the program in a foreground
 // process group of its own and waits for it; its exit status is the
-// program's (128 + the signal when a signal ended it).
+// program's (128 + the signal when a signal ended it), and the program's
+// wait status follows the first report. It ignores SIGHUP, so that when the
+// terminal goes away the program alone decides how its run ends.
 [[noreturn]] void run_session(const RunOptions& options, int report, int input_read, int keys_left) {
     // Nothing of the test's own (the other end of a pipe, a pty used as a
     // port) may stay open in the session.
@@ -95,6 +139,10 @@ void report_keys_left(int keys_left) {
     int ready[2];
     if (pipe(ready) != 0) die("pipe");
     Report r{};
+    if (options.local_modes_added != 0 && tcgetattr(0, &r.modes) == 0) {
+        r.modes.c_lflag |= options.local_modes_added;
+        tcsetattr(0, TCSANOW, &r.modes);
+    }
     tcgetattr(0, &r.modes);
     write_all(1, options.shell_output.data(), options.shell_output.size());
     pid_t program = fork();
@@ -105,35 +153,12 @@ void report_keys_left(int keys_left) {
         char go;
         if (read(ready[0], &go, 1) != 1) _exit(126);
         close(ready[0]);
-        if (options.input == StandardInput::pipe) dup2(input_read, 0);
-        if (options.input == StandardInput::null) {
-            int null = open("/dev/null", O_RDONLY);
-            dup2(null, 0);
-        }
-        if (!options.stdout_path.empty()) dup2(open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        if (!options.stderr_path.empty()) dup2(open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        for (int fd = 3; fd < 256; ++fd) close(fd);
-        std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
-        if (!options.term.empty()) env.push_back("TERM=" + options.term);
-        env.insert(env.end(), options.environment.begin(), options.environment.end());
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program_path = options.program;
-        char* argv[] = {program_path.data(), nullptr};
-        signal(SIGPIPE, SIG_DFL);
-        struct rlimit no_core = {0, 0};  // a crash a test provokes leaves no core file
-        setrlimit(RLIMIT_CORE, &no_core);
-        if (options.data_limit > 0) {
-            struct rlimit limit = {static_cast<rlim_t>(options.data_limit), static_cast<rlim_t>(options.data_limit)};
-            setrlimit(RLIMIT_DATA, &limit);
-        }
-        execve(program_path.c_str(), argv, envp.data());
-        die("exec");
+        exec_program(options, input_read);
     }
     close(ready[0]);
     setpgid(program, program);
     signal(SIGTTOU, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
     tcsetpgrp(0, program);
     r.program = program;
     write_all(report, &r, sizeof r);
@@ -143,6 +168,7 @@ void report_keys_left(int keys_left) {
     while (waitpid(program, &status, 0) < 0) {
         if (errno != EINTR) _exit(126);
     }
+    write_all(report, &status, sizeof status);
     report_keys_left(keys_left);
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
@@ -175,7 +201,7 @@ PtySession::PtySession(const RunOptions& options) : screen_(options.rows, option
         program_ = r.program;
         before_ = r.modes;
     }
-    close(report[0]);
+    report_pipe_ = report[0];
 }
 
 PtySession::~PtySession() {
@@ -186,6 +212,7 @@ PtySession::~PtySession() {
     }
     if (input_pipe_ >= 0) close(input_pipe_);
     if (keys_left_pipe_ >= 0) close(keys_left_pipe_);
+    if (report_pipe_ >= 0) close(report_pipe_);
     if (master_ >= 0) close(master_);
 }
 
@@ -239,6 +266,11 @@ int PtySession::wait_exit(int timeout_ms) {
             while (pump(0)) {
             }
             keys_left_ = read_all(keys_left_pipe_);
+            int program_status = 0;
+            if (read(report_pipe_, &program_status, sizeof program_status) == sizeof program_status &&
+                WIFSIGNALED(program_status)) {
+                end_signal_ = WTERMSIG(program_status);
+            }
             exited_ = true;
             exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             return exit_status_;
@@ -273,22 +305,7 @@ void PtySession::resize(int rows, int columns) {
 }
 
 bool PtySession::wait_holds_open(const std::string& path, int timeout_ms) {
-    std::string fd_dir = "/proc/" + std::to_string(program_) + "/fd";
-    return wait_until(
-        [&] {
-            DIR* dir = opendir(fd_dir.c_str());
-            if (dir == nullptr) return false;
-            bool found = false;
-            while (struct dirent* entry = readdir(dir)) {
-                char target[4096];
-                std::string link = fd_dir + "/" + entry->d_name;
-                ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-                if (n > 0 && std::string(target, static_cast<size_t>(n)) == path) found = true;
-            }
-            closedir(dir);
-            return found;
-        },
-        timeout_ms);
+    return wait_until([&] { return holds_open(program_, path); }, timeout_ms);
 }
 
 struct termios PtySession::modes_now() const {
@@ -303,6 +320,67 @@ bool PtySession::modes_unchanged() const {
     struct termios now = modes_now();
     return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag && now.c_cflag == before_.c_cflag &&
            now.c_lflag == before_.c_lflag && memcmp(now.c_cc, before_.c_cc, sizeof now.c_cc) == 0;
+}
+
+void PtySession::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
+namespace {
+
+// Flow control on the terminal's own side, as the terminal driver applies
+// it after Ctrl-S: the program's writes wait while output is off.
+void set_output_flow(int master, int action) {
+    char name[256];
+    if (ptsname_r(master, name, sizeof name) != 0) return;
+    int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) return;
+    tcflow(terminal, action);
+    close(terminal);
+}
+
+}  // namespace
+
+void PtySession::stall_output() { set_output_flow(master_, TCOOFF); }
+
+void PtySession::resume_output() { set_output_flow(master_, TCOON); }
+
+DetachedRun::DetachedRun(const RunOptions& options) {
+    program_ = fork();
+    if (program_ < 0) die("fork");
+    if (program_ == 0) {
+        setsid();  // no controlling terminal
+        int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
+        RunOptions detached = options;
+        if (detached.input == StandardInput::terminal || detached.input == StandardInput::pipe) {
+            detached.input = StandardInput::null;
+        }
+        exec_program(detached, -1);
+    }
+}
+
+DetachedRun::~DetachedRun() {
+    if (exited_) return;
+    kill(program_, SIGKILL);
+    waitpid(program_, nullptr, 0);
+}
+
+int DetachedRun::wait_exit(int timeout_ms) {
+    int64_t deadline = now_ms() + timeout_ms;
+    while (!exited_) {
+        int status = 0;
+        if (waitpid(program_, &status, WNOHANG) == program_) {
+            exited_ = true;
+            exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (now_ms() >= deadline) return -1;
+        struct timespec pause = {0, 5 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return exit_status_;
 }
 
 TempDir::TempDir() {
@@ -321,4 +399,19 @@ std::string read_file(const std::string& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+bool holds_open(pid_t pid, const std::string& path) {
+    std::string fd_dir = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(fd_dir.c_str());
+    if (dir == nullptr) return false;
+    bool found = false;
+    while (struct dirent* entry = readdir(dir)) {
+        char target[4096];
+        std::string link = fd_dir + "/" + entry->d_name;
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<size_t>(n)) == path) found = true;
+    }
+    closedir(dir);
+    return found;
 }

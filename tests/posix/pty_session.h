@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-enum class StandardInput { terminal, pipe, null };
+enum class StandardInput { terminal, pipe, null, closed };
 
 struct RunOptions {
     std::string program;
@@ -30,6 +30,12 @@ struct RunOptions {
     std::string stderr_path;
     std::string shell_output;  // what the "shell" writes to the terminal first
     long data_limit = 0;       // RLIMIT_DATA for the program, bytes; 0: none
+    long stack_limit = 0;            // RLIMIT_STACK for the program, bytes; 0: as inherited
+    long file_size_limit = -1;       // RLIMIT_FSIZE for the program, bytes; -1: none
+    bool sighup_ignored = false;     // SIGHUP ignored at start, as under nohup
+    bool stderr_unread = false;      // standard error a pipe whose read end is closed
+    tcflag_t local_modes_added = 0;  // c_lflag bits put on the terminal before the run
+    std::string working_directory;   // empty: the test's own
 };
 
 constexpr int kDefaultWaitMs = 10000;
@@ -54,6 +60,9 @@ public:
 
     // The program's exit status, or -1 when it has not ended in time.
     int wait_exit(int timeout_ms = kDefaultWaitMs);
+    // After wait_exit: the signal that ended the program, 0 when it exited
+    // (wait_exit gives 128 + the signal either way).
+    int end_signal() const { return end_signal_; }
 
     void signal(int signal_number);
     // True once the program is stopped (job control).
@@ -77,6 +86,15 @@ public:
     void set_modes(const struct termios& modes);
     bool modes_unchanged() const;
 
+    // The terminal goes away, as when its window is closed: the master side
+    // is closed, and the screen is no longer read.
+    void hang_up();
+    // Output to the terminal stalls (TCOOFF on the terminal's side, as
+    // Ctrl-S does with flow control on): the program's writes block until
+    // resume_output().
+    void stall_output();
+    void resume_output();
+
 private:
     bool pump(int timeout_ms);
 
@@ -89,8 +107,32 @@ private:
     std::string keys_left_;
     int exit_status_ = -1;
     bool exited_ = false;
+    int end_signal_ = 0;
+    int report_pipe_ = -1;  // the session leader's second report: the program's wait status
     size_t bytes_received_ = 0;
     struct termios before_ {};
+};
+
+// Runs a program with no terminal at all, as a daemon or a job started
+// from cron would: in a session of its own, standard output and error as
+// `options` say, /dev/null where they say nothing, and standard input
+// /dev/null unless `options` has it closed (there is no terminal or pipe).
+class DetachedRun {
+public:
+    explicit DetachedRun(const RunOptions& options);
+    ~DetachedRun();
+    DetachedRun(const DetachedRun&) = delete;
+    DetachedRun& operator=(const DetachedRun&) = delete;
+
+    // The exit status (128 + the signal when a signal ended it), or -1 when
+    // the program has not ended in time.
+    int wait_exit(int timeout_ms = kDefaultWaitMs);
+    pid_t pid() const { return program_; }
+
+private:
+    pid_t program_ = -1;
+    int exit_status_ = -1;
+    bool exited_ = false;
 };
 
 // A temporary folder, removed with everything in it.
@@ -105,3 +147,6 @@ private:
 };
 
 std::string read_file(const std::string& path);
+
+// True when process `pid` has `path` open.
+bool holds_open(pid_t pid, const std::string& path);
