@@ -41,10 +41,9 @@ void rows_of(const Span& span, uint32_t columns, uint8_t rows[kRendererRows]) {
 struct Display {
     uint8_t memory[kTextMemorySize];
     uint8_t written[kCells];  // cells of the displayed page the program has stored
-    // The cells stored in since the last render, and ever, as a span from
-    // the first to the last; the renderer gets them as row flags.
+    // The cells stored in since the last render, as a span from the first
+    // to the last; the renderer gets it as row flags.
     Span changed;
-    Span stored;
     uint8_t written_rows[kRendererRows];
     uint8_t changed_rows[kRendererRows];
     uint32_t page_base;      // index of the displayed page in `memory`
@@ -85,7 +84,6 @@ void blank_memory(uint32_t from, uint32_t to) {
 void mark_every_cell(uint8_t written) {
     memset(display.written, written, sizeof display.written);
     display.changed = kWholePage;
-    display.stored = written ? kWholePage : kEmptySpan;
     display.written_count = written ? kCells : 0;
 }
 
@@ -103,11 +101,18 @@ void note_written(uint32_t index) {
     if (cell >= display.page_cells) return;
     display.written_count += display.written[cell] == 0;
     display.written[cell] = 1;
-    widen(display.stored, cell);
     widen(display.changed, cell);
 }
 
 // A redraw of plain lines would only repeat them: they are left as they are.
+// The rows with a cell the program has stored. Once every cell is, all are.
+void note_written_rows(uint32_t columns) {
+    bool all = display.written_count >= display.page_cells;
+    for (uint32_t row = 0; row < kRendererRows; ++row) {
+        display.written_rows[row] = all || memchr(&display.written[row * columns], 1, columns) != nullptr;
+    }
+}
+
 void start_renderer() {
     if (terminal_strings().plain_lines) return;
     TerminalSize size = terminal_size();
@@ -203,7 +208,7 @@ void display_sync() {
                 display.written_rows,
                 display.written_count >= display.page_cells};
     rows_of(display.changed, video_mode_columns(display.mode), display.changed_rows);
-    rows_of(display.stored, video_mode_columns(display.mode), display.written_rows);
+    note_written_rows(video_mode_columns(display.mode));
     output.clear();
     if (terminal_strings().plain_lines) {
         line_renderer_render(display.lines, frame, terminal_strings(), output);

@@ -3,6 +3,7 @@
 #include "platform/posix/glyphs.h"
 
 #include <stdint.h>
+#include <string.h>
 
 
 namespace {
@@ -104,7 +105,33 @@ void move_to(Renderer& renderer, const Frame& frame, const TerminalStrings& stri
     renderer.cursor_known = Known::yes;
 }
 
+// open: the rows with something new; every: every row, right after a clear
+// (every cell written and shown blank).
 enum class Rows : uint8_t { open, every };
+
+// After a clear: the first column from `column` on, before `end`, whose cell
+// is not blank, looking at four cells at a time.
+int next_not_blank(const Frame& frame, int row, int column, int end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    constexpr uint64_t kCharacters = 0xFF00FF00FF00FF00u;
+    constexpr uint64_t kBlanks = 0x2000200020002000u;
+#else
+    constexpr uint64_t kCharacters = 0x00FF00FF00FF00FFu;
+    constexpr uint64_t kBlanks = 0x0020002000200020u;
+#endif
+    const uint8_t* cells = frame.cells + 2 * row * frame.width;
+    for (; column + 4 <= end; column += 4) {
+        uint64_t four;
+        memcpy(&four, cells + 2 * column, sizeof four);
+        if ((four & kCharacters) != kBlanks) break;
+    }
+    while (column < end && cells[2 * column] == kBlank) ++column;
+    return column;
+}
+
+int next_in_row(const Renderer& renderer, const Frame& frame, int row, int column, int end, Rows rows) {
+    return rows == Rows::every ? next_not_blank(frame, row, column, end) : next_to_paint(renderer, frame, row, column, end);
+}
 
 // A row the frame says nothing was ever stored in has nothing to paint; one
 // that is settled and unchanged has nothing new.
@@ -121,8 +148,8 @@ void paint_changes(Renderer& renderer, const Frame& frame, const TerminalStrings
     for (int row = 0; row < area.rows && out.size() < budget; ++row) {
         if (!row_to_visit(renderer, frame, row, rows)) continue;
         int end = row_end(renderer, strings, row, area.columns);
-        for (int column = next_to_paint(renderer, frame, row, 0, end); column < end;
-             column = next_to_paint(renderer, frame, row, column + 1, end)) {
+        for (int column = next_in_row(renderer, frame, row, 0, end, rows); column < end;
+             column = next_in_row(renderer, frame, row, column + 1, end, rows)) {
             move_to(renderer, frame, strings, out, row, column);
             uint8_t byte = model_at(frame, row, column);
             append_glyph(out, byte);
@@ -174,23 +201,31 @@ void after_clear(Renderer& renderer) {
         for (int16_t& cell : row) cell = kBlank;
     }
     renderer.nothing_known = false;
+    for (bool& settled : renderer.settled) settled = false;
     renderer.cursor_row = 0;
     renderer.cursor_column = 0;
     renderer.cursor_known = Known::yes;
 }
 
-// Paints the frame after a clear. When that takes fewer bytes than `than`,
-// it becomes the choice: the renderer's state into `chosen`, the bytes into
-// `out`; true then. The paint is given up as soon as it reaches `than`.
+// Where a paint after a clear is worked out, so that the renderer's state
+// is copied only when the clear wins. Of the state before, a clear keeps
+// the size and the cursor's visibility.
+Renderer by_clear;
+
+// Paints the frame after a clear into by_clear, starting from `renderer`'s
+// state. True when that takes fewer bytes than `than`; the bytes are then in
+// `out`. The paint is given up as soon as it reaches `than`.
 bool clear_is_shorter(const Renderer& renderer, const Frame& frame, const TerminalStrings& strings, size_t than,
-                      Renderer* chosen, std::string* out) {
+                      std::string* out) {
     if (than <= strings.clear_sequence.size()) return false;
-    Renderer by_clear = renderer;
-    std::string clear_out = strings.clear_sequence;
+    by_clear.rows = renderer.rows;
+    by_clear.columns = renderer.columns;
+    by_clear.visibility_known = renderer.visibility_known;
+    by_clear.cursor_visible = renderer.cursor_visible;
     after_clear(by_clear);
+    std::string clear_out = strings.clear_sequence;
     paint_changes(by_clear, frame, strings, clear_out, Rows::every, than);
     if (clear_out.size() >= than) return false;
-    *chosen = by_clear;
     out->swap(clear_out);
     return true;
 }
@@ -243,18 +278,16 @@ void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrin
     // cells changed, the clear is tried first; otherwise it is tried only
     // if it could be shorter than the cells painted.
     bool clear_possible = !strings.clear_sequence.empty() && wholly_written(renderer, frame);
-    Renderer chosen = renderer;
     std::string painted;
     bool cleared = false;
-    if (clear_possible) {
-        size_t at_least = cells_to_paint(renderer, frame, strings);
-        cleared = clear_is_shorter(renderer, frame, strings, at_least, &chosen, &painted);
-    }
+    if (clear_possible) cleared = clear_is_shorter(renderer, frame, strings, cells_to_paint(renderer, frame, strings), &painted);
     if (!cleared) {
-        paint_changes(chosen, frame, strings, painted, Rows::open);
-        if (clear_possible) clear_is_shorter(renderer, frame, strings, painted.size(), &chosen, &painted);
+        // Painted in place: a clear tried after it needs of the renderer only
+        // the size and the cursor's visibility, which painting leaves alone.
+        paint_changes(renderer, frame, strings, painted, Rows::open);
+        if (clear_possible) cleared = clear_is_shorter(renderer, frame, strings, painted.size(), &painted);
     }
-    renderer = chosen;
+    if (cleared) renderer = by_clear;
     const std::string& cells_out = painted;
     if (!frame.cursor_placed && !cells_out.empty()) {
         // The cells go where they belong, and the cursor back where it was.
