@@ -94,6 +94,12 @@ void report_keys_left(int keys_left) {
     }
     int ready[2];
     if (pipe(ready) != 0) die("pipe");
+    if (options.output_modes_off != 0) {
+        struct termios modes {};
+        tcgetattr(0, &modes);
+        modes.c_oflag &= ~options.output_modes_off;
+        tcsetattr(0, TCSANOW, &modes);
+    }
     Report r{};
     tcgetattr(0, &r.modes);
     write_all(1, options.shell_output.data(), options.shell_output.size());
@@ -120,7 +126,10 @@ void report_keys_left(int keys_left) {
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string program_path = options.program;
-        char* argv[] = {program_path.data(), nullptr};
+        std::vector<std::string> arguments = options.arguments;
+        std::vector<char*> argv = {program_path.data()};
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
         signal(SIGPIPE, SIG_DFL);
         struct rlimit no_core = {0, 0};  // a crash a test provokes leaves no core file
         setrlimit(RLIMIT_CORE, &no_core);
@@ -128,7 +137,7 @@ void report_keys_left(int keys_left) {
             struct rlimit limit = {static_cast<rlim_t>(options.data_limit), static_cast<rlim_t>(options.data_limit)};
             setrlimit(RLIMIT_DATA, &limit);
         }
-        execve(program_path.c_str(), argv, envp.data());
+        execve(program_path.c_str(), argv.data(), envp.data());
         die("exec");
     }
     close(ready[0]);
@@ -206,6 +215,7 @@ bool PtySession::pump(int timeout_ms) {
     ssize_t got = read(master_, bytes, sizeof bytes);
     if (got <= 0) return false;
     bytes_received_ += static_cast<size_t>(got);
+    output_.append(bytes, static_cast<size_t>(got));
     screen_.feed(bytes, static_cast<size_t>(got));
     return true;
 }

@@ -21,6 +21,7 @@ enum class StandardInput { terminal, pipe, null };
 
 struct RunOptions {
     std::string program;
+    std::vector<std::string> arguments;  // after the program's name
     std::vector<std::string> environment;  // "NAME=value", besides PATH and TERM
     std::string term = "xterm-256color";
     int rows = 25;
@@ -30,6 +31,7 @@ struct RunOptions {
     std::string stderr_path;
     std::string shell_output;  // what the "shell" writes to the terminal first
     long data_limit = 0;       // RLIMIT_DATA for the program, bytes; 0: none
+    tcflag_t output_modes_off = 0;  // c_oflag bits the shell clears first (OPOST, ONLCR)
 };
 
 constexpr int kDefaultWaitMs = 10000;
@@ -66,6 +68,9 @@ public:
     const VtermScreen& screen() const { return screen_; }
     VtermScreen& screen() { return screen_; }
     size_t bytes_received() const { return bytes_received_; }
+    // Every byte received from the terminal so far, the shell's included,
+    // as the terminal's output processing left them.
+    const std::string& output() const { return output_; }
     // After wait_exit: the keys still waiting at the terminal when the
     // program ended, which a shell would read next.
     const std::string& keys_left() const { return keys_left_; }
@@ -90,6 +95,7 @@ private:
     int exit_status_ = -1;
     bool exited_ = false;
     size_t bytes_received_ = 0;
+    std::string output_;
     struct termios before_ {};
 };
 
