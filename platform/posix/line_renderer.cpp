@@ -21,6 +21,14 @@ int text_length(const Frame& frame, int row, int keep) {
     return length;
 }
 
+// How many of the characters written on the current line still agree with
+// frame row `row`.
+int agreeing_length(const LineRenderer& lines, const Frame& frame, int row) {
+    int same = 0;
+    while (same < lines.shown_length && lines.shown[same] == character_at(frame, row, same)) ++same;
+    return same;
+}
+
 void append_character(std::string& out, uint8_t character) {
     char glyph[kGlyphUtf8Max];
     out.append(glyph, cp437_utf8(character, glyph));
@@ -29,8 +37,8 @@ void append_character(std::string& out, uint8_t character) {
 // Brings the written part of the current row to the first `length` cells of
 // frame row `row`: back to where the two agree, then on.
 void bring_row_to(LineRenderer& lines, const Frame& frame, int row, int length, std::string& out) {
-    int same = 0;
-    while (same < lines.shown_length && same < length && lines.shown[same] == character_at(frame, row, same)) ++same;
+    int same = agreeing_length(lines, frame, row);
+    if (same > length) same = length;
     for (; lines.shown_length > same; --lines.shown_length) out += kEraseOne;
     for (; lines.shown_length < length; ++lines.shown_length) {
         uint8_t character = character_at(frame, row, lines.shown_length);
@@ -51,8 +59,12 @@ void line_renderer_render(LineRenderer& lines, const Frame& frame, const Termina
     int width = frame.width < kRendererColumns ? frame.width : kRendererColumns;
     int cursor_row = frame.cursor_row < kRendererRows ? frame.cursor_row : kRendererRows - 1;
     int cursor_column = frame.cursor_column < width ? frame.cursor_column : width;
+    // A row is ended with what it shows: blanks already written at its end
+    // (the one after a question left unanswered) stay, as erasing them
+    // would change nothing on the screen.
     for (; lines.row < cursor_row; ++lines.row) {
-        bring_row_to(lines, frame, lines.row, text_length(frame, lines.row, 0), out);
+        bring_row_to(lines, frame, lines.row, text_length(frame, lines.row, agreeing_length(lines, frame, lines.row)),
+                     out);
         out += strings.line_end;
         lines.shown_length = 0;
     }

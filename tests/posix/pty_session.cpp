@@ -114,14 +114,17 @@ void set_limit(int resource, long bytes) {
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string program_path = options.program;
-    char* argv[] = {program_path.data(), nullptr};
+    std::vector<std::string> arguments = options.arguments;
+    std::vector<char*> argv = {program_path.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);
     signal(SIGHUP, options.sighup_ignored ? SIG_IGN : SIG_DFL);
     set_limit(RLIMIT_CORE, 0);  // a crash a test provokes leaves no core file
     if (options.data_limit > 0) set_limit(RLIMIT_DATA, options.data_limit);
     if (options.stack_limit > 0) set_limit(RLIMIT_STACK, options.stack_limit);
     if (options.file_size_limit >= 0) set_limit(RLIMIT_FSIZE, options.file_size_limit);
-    execve(program_path.c_str(), argv, envp.data());
+    execve(program_path.c_str(), argv.data(), envp.data());
     die("exec");
 }
 
@@ -138,6 +141,12 @@ void set_limit(int resource, long bytes) {
     }
     int ready[2];
     if (pipe(ready) != 0) die("pipe");
+    if (options.output_modes_off != 0) {
+        struct termios modes {};
+        tcgetattr(0, &modes);
+        modes.c_oflag &= ~options.output_modes_off;
+        tcsetattr(0, TCSANOW, &modes);
+    }
     Report r{};
     if (options.local_modes_added != 0 && tcgetattr(0, &r.modes) == 0) {
         r.modes.c_lflag |= options.local_modes_added;
@@ -233,6 +242,7 @@ bool PtySession::pump(int timeout_ms) {
     ssize_t got = read(master_, bytes, sizeof bytes);
     if (got <= 0) return false;
     bytes_received_ += static_cast<size_t>(got);
+    output_.append(bytes, static_cast<size_t>(got));
     screen_.feed(bytes, static_cast<size_t>(got));
     return true;
 }

@@ -21,6 +21,7 @@ enum class StandardInput { terminal, pipe, null, closed };
 
 struct RunOptions {
     std::string program;
+    std::vector<std::string> arguments;  // after the program's name
     std::vector<std::string> environment;  // "NAME=value", besides PATH and TERM
     std::string term = "xterm-256color";
     int rows = 25;
@@ -36,6 +37,7 @@ struct RunOptions {
     bool stderr_unread = false;      // standard error a pipe whose read end is closed
     tcflag_t local_modes_added = 0;  // c_lflag bits put on the terminal before the run
     std::string working_directory;   // empty: the test's own
+    tcflag_t output_modes_off = 0;  // c_oflag bits the shell clears first (OPOST, ONLCR)
 };
 
 constexpr int kDefaultWaitMs = 10000;
@@ -75,6 +77,9 @@ public:
     const VtermScreen& screen() const { return screen_; }
     VtermScreen& screen() { return screen_; }
     size_t bytes_received() const { return bytes_received_; }
+    // Every byte received from the terminal so far, the shell's included,
+    // as the terminal's output processing left them.
+    const std::string& output() const { return output_; }
     // After wait_exit: the keys still waiting at the terminal when the
     // program ended, which a shell would read next.
     const std::string& keys_left() const { return keys_left_; }
@@ -110,6 +115,7 @@ private:
     int end_signal_ = 0;
     int report_pipe_ = -1;  // the session leader's second report: the program's wait status
     size_t bytes_received_ = 0;
+    std::string output_;
     struct termios before_ {};
 };
 
