@@ -68,8 +68,13 @@ void line_renderer_render(LineRenderer& lines, const Frame& frame, const Termina
         out += strings.line_end;
         lines.shown_length = 0;
     }
-    // A cursor that went back to a row already ended stays on the current
-    // line: what is there can only be written on.
-    bring_row_to(lines, frame, lines.row, text_length(frame, lines.row, lines.row == cursor_row ? cursor_column : 0),
-                 out);
+    // A cursor that went back to a row already ended (an erase across the
+    // wrap of a long answer) cannot follow it up the screen: the row is
+    // written again on a new line, and the lines go on from there.
+    if (cursor_row < lines.row) {
+        out += strings.line_end;
+        lines.row = cursor_row;
+        lines.shown_length = 0;
+    }
+    bring_row_to(lines, frame, lines.row, text_length(frame, lines.row, cursor_column), out);
 }

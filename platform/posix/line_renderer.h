@@ -7,8 +7,9 @@
 // the shown cursor are complete: each is written once, followed by a line
 // end. The cursor's own row is written up to the cursor, and kept up to
 // date as it changes: a typed key is echoed, an erase is backspace, space,
-// backspace. Nothing is written while the cursor is hidden, and a row once
-// ended is never written again.
+// backspace. Nothing is written while the cursor is hidden. A row once
+// ended is written again only when the cursor goes back to it (an erase
+// across the wrap of a long answer), on a new line.
 #pragma once
 
 #include "platform/posix/renderer.h"

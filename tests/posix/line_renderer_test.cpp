@@ -119,15 +119,15 @@ TEST_F(LineRendererTest, KeysAreEchoedAndErasesAreBackspaceBlankBackspace) {
     }
 }
 
-TEST_F(LineRendererTest, ARowOnceEndedIsNotWrittenAgain) {
+TEST_F(LineRendererTest, AnEndedRowIsWrittenAgainOnlyWhenTheCursorGoesBackToIt) {
     store(0, 0, "Banner");
     EXPECT_EQ(render(2, 0), "Banner\r\n\r\n");
     store(0, 0, "Other!");
     store(1, 0, "late");
     EXPECT_EQ(render(2, 0), "") << "rows above the line being written are done";
-    EXPECT_EQ(render(0, 6), "") << "a cursor back on an ended row writes nothing there";
-    store(2, 0, "on");
-    EXPECT_EQ(render(2, 2), "on") << "the current line goes on where it stood";
+    EXPECT_EQ(render(0, 3), "\r\nOther!") << "the cursor back on an ended row: the row again, on a new line";
+    store(0, 3, "   ");
+    EXPECT_EQ(render(0, 3), "\b \b\b \b\b \b") << "and the line goes on from there";
 }
 
 TEST_F(LineRendererTest, CellsTheProgramHasNotStoredCountAsBlank) {
