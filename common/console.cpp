@@ -53,8 +53,18 @@ void store(uint8_t row, uint8_t column, uint8_t character) {
                      kNormalAttribute);
 }
 
-void blank_row(uint8_t row) {
-    for (uint8_t column = 1; column <= console.width; ++column) store(row, column, ' ');
+// `rows` rows from `row` on blanked: one fill, or cell by cell where each
+// store waits for the retrace.
+void blank_rows(uint8_t row, uint8_t rows) {
+    if (!console.retrace_wait) {
+        uint16_t first_cell = static_cast<uint16_t>((row - 1) * console.width);
+        video_fill_cells(console.segment, static_cast<uint16_t>(console.page_offset + 2 * first_cell),
+                         static_cast<uint16_t>(rows * console.width), ' ', kNormalAttribute);
+        return;
+    }
+    for (uint8_t last = static_cast<uint8_t>(row + rows - 1); row <= last; ++row) {
+        for (uint8_t column = 1; column <= console.width; ++column) store(row, column, ' ');
+    }
 }
 
 // Rows 2 to 24 move onto rows 1 to 23 and row 24 is blanked; row 25 stays.
@@ -62,7 +72,7 @@ void scroll() {
     uint16_t row_bytes = static_cast<uint16_t>(2 * console.width);
     video_move_cells(console.segment, console.page_offset, static_cast<uint16_t>(console.page_offset + row_bytes),
                      static_cast<uint16_t>((kScrollRows - 1) * console.width));
-    blank_row(kScrollRows);
+    blank_rows(kScrollRows, 1);
 }
 
 void new_line() {
@@ -81,7 +91,7 @@ void put_character(uint8_t character) {
 }
 
 void clear_cells() {
-    for (uint8_t row = 1; row <= kScreenRows; ++row) blank_row(row);
+    blank_rows(1, kScreenRows);
     console.row = 1;
     console.column = 1;
 }

@@ -77,6 +77,10 @@ void video_set_default_palette();
 // Stores one cell into text memory at segment:offset.
 void video_store_cell(uint16_t segment, uint16_t offset, uint8_t character, uint8_t attribute);
 
+// Stores `cells` copies of one cell into text memory from segment:offset on,
+// first cell first: the same as that many single stores, in one go.
+void video_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8_t character, uint8_t attribute);
+
 // Copies `cells` cells of text memory from offset `from` to the lower offset
 // `to` within one segment, first cell first.
 void video_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t cells);

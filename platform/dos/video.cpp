@@ -117,6 +117,20 @@ void video_store_cell(uint16_t segment, uint16_t offset, uint8_t character, uint
     far_store_word(segment, offset, ax_of(attribute, character));
 }
 
+// One block store (REP STOSW, AL the character, AH the attribute).
+void video_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8_t character, uint8_t attribute) {
+    uint16_t cell = ax_of(attribute, character);
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w3, %%es\n\t"
+        "cld\n\t"
+        "rep stosw\n\t"
+        "popw %%es"
+        : "+D"(offset), "+c"(cells)
+        : "a"(cell), "r"(segment)
+        : "memory");
+}
+
 // One block move, first cell first, which is right for a move to a lower offset.
 void video_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t cells) {
     asm volatile(

@@ -74,12 +74,30 @@ bool cell_index(uint16_t segment, uint32_t offset, uint32_t* index) {
     return *index + 1 < kTextMemorySize;
 }
 
-void blank_memory(uint32_t from, uint32_t to) {
-    for (uint32_t i = from; i < to; i += 2) {
-        display.memory[i] = kBlank;
-        display.memory[i + 1] = kNormalAttribute;
-    }
+// Cells from `from` to `to` (byte indices, `to` - `from` even) hold
+// `character` and `attribute`; four cells a store where it can.
+void fill_memory(uint32_t from, uint32_t to, uint8_t character, uint8_t attribute) {
+    const uint8_t four_cells[8] = {character, attribute, character, attribute, character, attribute, character, attribute};
+    uint32_t at = from;
+    for (; at + sizeof four_cells <= to; at += sizeof four_cells) memcpy(&display.memory[at], four_cells, sizeof four_cells);
+    for (; at + 1 < to; at += 2) memcpy(&display.memory[at], four_cells, 2);
 }
+
+// How many of `count` flags (each 0 or 1) from `flags` on are set, eight at
+// a time where it can.
+uint32_t flags_set(const uint8_t* flags, uint32_t count) {
+    uint32_t set = 0;
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t eight;
+        memcpy(&eight, flags + i, sizeof eight);
+        set += static_cast<uint32_t>((eight * 0x0101010101010101u) >> 56);
+    }
+    for (; i < count; ++i) set += flags[i];
+    return set;
+}
+
+void blank_memory(uint32_t from, uint32_t to) { fill_memory(from, to, kBlank, kNormalAttribute); }
 
 void mark_every_cell(uint8_t written) {
     memset(display.written, written, sizeof display.written);
@@ -179,6 +197,30 @@ void display_store_cell(uint16_t segment, uint16_t offset, uint8_t character, ui
     display.memory[index] = character;
     display.memory[index + 1] = attribute;
     note_written(index);
+}
+
+// A fill inside the displayed page (a clear, a blanked row) is marked in one
+// go; any other goes cell by cell.
+void display_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8_t character, uint8_t attribute) {
+    uint32_t index;
+    uint32_t first = 0;
+    bool in_page = cells > 0 && cell_index(segment, offset, &index) && index >= display.page_base &&
+                   (index - display.page_base) % 2 == 0 &&
+                   (first = (index - display.page_base) / 2) + cells <= display.page_cells;
+    if (in_page) {
+        fill_memory(index, index + 2u * cells, character, attribute);
+        display.written_count += cells - flags_set(&display.written[first], cells);
+        memset(&display.written[first], 1, cells);
+        widen(display.changed, first);
+        widen(display.changed, first + cells - 1);
+        return;
+    }
+    for (uint32_t i = 0; i < cells; ++i) {
+        if (!cell_index(segment, offset + 2 * i, &index)) continue;
+        display.memory[index] = character;
+        display.memory[index + 1] = attribute;
+        note_written(index);
+    }
 }
 
 void display_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t cells) {

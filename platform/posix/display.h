@@ -32,6 +32,7 @@ void display_set_cursor_position(uint8_t row, uint8_t column);
 
 // Stores and moves outside the model are dropped.
 void display_store_cell(uint16_t segment, uint16_t offset, uint8_t character, uint8_t attribute);
+void display_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8_t character, uint8_t attribute);
 void display_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t cells);
 
 // Brings the terminal up to date with the displayed page and the cursor.

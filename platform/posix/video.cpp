@@ -24,6 +24,10 @@ void video_store_cell(uint16_t segment, uint16_t offset, uint8_t character, uint
     display_store_cell(segment, offset, character, attribute);
 }
 
+void video_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8_t character, uint8_t attribute) {
+    display_fill_cells(segment, offset, cells, character, attribute);
+}
+
 void video_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t cells) {
     display_move_cells(segment, to, from, cells);
 }

@@ -179,6 +179,12 @@ void video_store_cell(uint16_t segment, uint16_t offset, uint8_t character, uint
     if (++pc->cell_stores == pc->machine.breaks.after_cell_stores) pc->break_request = true;
 }
 
+void video_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8_t character, uint8_t attribute) {
+    for (uint32_t i = 0; i < cells; ++i) {
+        video_store_cell(segment, static_cast<uint16_t>(offset + 2 * i), character, attribute);
+    }
+}
+
 void video_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t cells) {
     for (uint32_t i = 0; i < 2u * cells; ++i) {
         memory_at(segment, static_cast<uint16_t>(to + i)) = memory_at(segment, static_cast<uint16_t>(from + i));

@@ -1,14 +1,26 @@
-// The two figures of scripts/bench-posix.sh:
+// The figures of scripts/bench-posix.sh, each measured on the real programs
+// in an 80x25 pseudo-terminal:
 //  1. processor time dorlprint spends while its first prompt waits 5 s;
-//  2. bytes written to an 80x25 terminal by a full run answered yes twice.
+//  2. bytes written to the terminal by a full run answered yes twice;
+//  3. instructions (callgrind) of a whole nodorlprint run, of a whole
+//     two-yes dorlprint run and of one typed key, beside those of the least
+//     C program making the same screen and printer writes and of the shell
+//     one-liner a user could type instead.
 #include "pty_session.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
+
+constexpr int kCallgrindWaitMs = 60000;
+constexpr int kExtraKeyPairs = 20;  // "x" and Backspace, typed at the first question
 
 // Time on the processor so far, in nanoseconds (the scheduler's own count,
 // finer than the clock ticks of /proc/PID/stat).
@@ -19,11 +31,50 @@ long long cpu_ns(pid_t pid) {
     return ns;
 }
 
-RunOptions dorlprint(const TempDir& dir) {
+RunOptions run_of(const std::string& program, const TempDir& dir) {
     RunOptions o;
-    o.program = DORLPRINT_PATH;
+    o.program = program;
     o.environment = {"LPT1=" + dir.path("lpt1.prn")};
     return o;
+}
+
+// The same run under callgrind, its count kept in `out_file`.
+RunOptions counted(RunOptions o, const std::string& out_file) {
+    std::vector<std::string> arguments = {"--tool=callgrind", "--callgrind-out-file=" + out_file, o.program};
+    arguments.insert(arguments.end(), o.arguments.begin(), o.arguments.end());
+    o.arguments = arguments;
+    o.program = "/usr/bin/valgrind";
+    return o;
+}
+
+// The total of a callgrind file ("summary:" or "totals:"), or -1.
+long long instructions(const std::string& out_file) {
+    std::ifstream in(out_file);
+    std::string line;
+    while (std::getline(in, line)) {
+        for (const char* key : {"summary: ", "totals: "}) {
+            if (line.rfind(key, 0) == 0) return std::stoll(line.substr(std::string(key).size()));
+        }
+    }
+    return -1;
+}
+
+long long count_run(RunOptions o, const TempDir& dir, const std::string& name, const std::vector<std::string>& steps) {
+    std::string out_file = dir.path(name + ".callgrind");
+    PtySession s(counted(o, out_file));
+    // Each step: the text to wait for, then the keys to type.
+    for (size_t i = 0; i + 1 < steps.size(); i += 2) {
+        if (!s.wait_for_text(steps[i], kCallgrindWaitMs)) return -1;
+        s.type(steps[i + 1]);
+    }
+    if (s.wait_exit(kCallgrindWaitMs) < 0) return -1;
+    return instructions(out_file);
+}
+
+std::string answers_with_extra_keys() {
+    std::string keys = "y";
+    for (int i = 0; i < kExtraKeyPairs; ++i) keys += "x\b";
+    return keys + "\r";
 }
 
 }  // namespace
@@ -33,8 +84,8 @@ int main() {
     TempDir dir;
     int failures = 0;
     {
-        PtySession s(dorlprint(dir));
-        if (!s.wait_for_text("DORL print?")) {
+        PtySession s(run_of(DORLPRINT_PATH, dir));
+        if (!s.wait_for_text("DORL print")) {
             std::puts("idle: the prompt never came");
             return 1;
         }
@@ -50,15 +101,42 @@ int main() {
         if (before < 0 || ms >= 10) ++failures;
     }
     {
-        PtySession s(dorlprint(dir));
-        s.wait_for_text("DORL print?");
+        PtySession s(run_of(DORLPRINT_PATH, dir));
+        s.wait_for_text("DORL print");
         s.type("y\r");
-        s.wait_for_text("CONDENSED DORL print?");
+        s.wait_for_text("CONDENSED DORL print");
         s.type("y\r");
         int status = s.wait_exit();
         std::printf("bytes to the terminal, two-yes run at 80x25: %zu (goal < 1000), exit status %d\n",
                     s.bytes_received(), status);
         if (s.bytes_received() >= 1000 || status != 0) ++failures;
     }
+
+    RunOptions minimal = run_of(BENCH_MINIMAL_PATH, dir);
+    RunOptions one_liner = run_of("/bin/bash", dir);
+    one_liner.arguments = {"-c", "printf '\\033@' >>\"$LPT1\""};
+    long long minimal_count = count_run(minimal, dir, "minimal", {});
+    long long one_liner_count = count_run(one_liner, dir, "one-liner", {});
+    long long reset_count = count_run(run_of(NODORLPRINT_PATH, dir), dir, "nodorlprint", {});
+    std::vector<std::string> two_yes = {"DORL print", "y\r", "CONDENSED DORL print", "y\r"};
+    long long setter_count = count_run(run_of(DORLPRINT_PATH, dir), dir, "dorlprint", two_yes);
+    std::vector<std::string> with_keys = {"DORL print", answers_with_extra_keys(), "CONDENSED DORL print", "y\r"};
+    long long keys_count = count_run(run_of(DORLPRINT_PATH, dir), dir, "dorlprint-keys", with_keys);
+    if (minimal_count <= 0 || one_liner_count <= 0 || reset_count <= 0 || setter_count <= 0 || keys_count <= 0) {
+        std::puts("instructions: a callgrind run failed (is valgrind installed?)");
+        return 1;
+    }
+    long long per_key = (keys_count - setter_count) / (2 * kExtraKeyPairs);
+    double reset_ratio = static_cast<double>(reset_count) / minimal_count;
+    double setter_ratio = static_cast<double>(setter_count) / minimal_count;
+    std::printf("instructions (callgrind), 80x25 pty:\n");
+    std::printf("  least C program, same screen and printer writes  %10lld\n", minimal_count);
+    std::printf("  bash one-liner printf '\\033@' >>\"$LPT1\"          %10lld\n", one_liner_count);
+    std::printf("  nodorlprint, whole run                           %10lld  %.2f x least (goal <= 4), %.2f x one-liner\n",
+                reset_count, reset_ratio, static_cast<double>(reset_count) / one_liner_count);
+    std::printf("  dorlprint, whole two-yes run                     %10lld  %.2f x least (goal <= 5)\n", setter_count,
+                setter_ratio);
+    std::printf("  one typed key                                    %10lld  (goal < 20000)\n", per_key);
+    if (reset_ratio > 4 || setter_ratio > 5 || per_key >= 20000) ++failures;
     return failures == 0 ? 0 : 1;
 }
