@@ -236,7 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "a call leaves the cursor as its bytes one at a time leave it");
     FUZZ_CHECK(a.check_points == b.check_points && a.log == b.log && a.retrace_waits == b.retrace_waits,
                "a call makes the same break tests, tones and retrace waits as its parts");
-    FUZZ_CHECK(count(a.log, "tone 1492 2048 144") == parts.bells, "every BEL byte sounds the tone once");
+    FUZZ_CHECK(count(a.log, "tone " + std::to_string(kBellPitchDivisor) + " " + std::to_string(kBellTimerDivisor) + " " +
+                                     std::to_string(kBellTicks)) == parts.bells, "every BEL byte sounds the tone once");
 
     std::string row25 = fuzz_screen_characters(b).substr(static_cast<size_t>((kRows - 1) * setup.width));
     FUZZ_CHECK(row25 == parts.row25, "row 25 changes only by bytes written on it and by clear screen, never by scrolling");

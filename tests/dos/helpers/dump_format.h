@@ -4,12 +4,13 @@
 // buffer, in this order and packed.
 #pragma once
 
+#include "platform/video.h"
 #include "tests/dos/helpers/recorder.h"
 
 #include <stdint.h>
 
 constexpr char kDumpMagic[4] = {'D', 'U', 'M', 'P'};
-constexpr uint16_t kDumpTextBytes = 4096;
+constexpr uint16_t kDumpTextBytes = video_mode_page_bytes(kModeText80Colour);  // the largest page
 constexpr uint16_t kDumpVectorBytes = 1024;
 constexpr uint8_t kDumpPaletteBytes = 17;
 
