@@ -15,7 +15,8 @@
 //        characters stored from that cell on
 //     1  store scattered: a cell number, a stride, a count, then that many
 //        characters stored a stride apart
-//     2  store blanks: a cell number and a count
+//     2  store one character many times: a cell number, a count and the
+//        character (a blank fills a row as cheaply as a clear would)
 //     3  a new mode: every cell stored blank; a byte, bit 0 also switches
 //        between 40 and 80 columns
 //     4  the cursor: row, column, and a byte: bit 0 visible, bit 1 placed
@@ -266,10 +267,12 @@ void store_characters(Screen& screen, FuzzInput& input, Spacing spacing) {
     }
 }
 
-void store_blanks(Screen& screen, FuzzInput& input) {
+void store_repeated(Screen& screen, FuzzInput& input) {
     int cells = page_cells(screen);
     int cell = input.word() % cells;
-    for (int n = input.byte(); n > 0; --n, cell = (cell + 1) % cells) store(screen, cell, kBlank);
+    int count = input.byte();
+    uint8_t character = input.byte();
+    for (int n = count; n > 0; --n, cell = (cell + 1) % cells) store(screen, cell, character);
 }
 
 void place_cursor(Screen& screen, FuzzInput& input) {
@@ -321,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (step & 7) {
         case 0: store_characters(screen, input, Spacing::run); break;
         case 1: store_characters(screen, input, Spacing::scattered); break;
-        case 2: store_blanks(screen, input); break;
+        case 2: store_repeated(screen, input); break;
         case 3:
             if (input.byte() & 1) screen.width = screen.width == 80 ? 40 : 80;
             screen.cursor_column %= screen.width;
