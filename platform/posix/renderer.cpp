@@ -79,27 +79,43 @@ void append_glyph(std::string& out, uint8_t byte) {
     out.append(glyph, cp437_utf8(byte, glyph));
 }
 
+int decimal_digits(int value) {
+    int digits = 1;
+    for (; value >= 10; value /= 10) ++digits;
+    return digits;
+}
+
+// How long the cursor address to `row`, `column` is; the ANSI form is
+// counted without formatting it.
+size_t address_length(const TerminalStrings& strings, int row, int column) {
+    if (strings.move_cursor == vt100_cursor_address) {
+        return static_cast<size_t>(4 + decimal_digits(row + 1) + decimal_digits(column + 1));
+    }
+    std::string address;
+    strings.move_cursor(address, row, column);
+    return address.size();
+}
+
 void move_to(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out, int row, int column) {
     bool known = renderer.cursor_known == Known::yes;
     if (known && renderer.cursor_row == row && renderer.cursor_column == column) return;
     // A few cells to the right on the same row: writing the glyphs they
     // already show again is shorter than a cursor address.
-    std::string address;
-    strings.move_cursor(address, row, column);
     if (known && renderer.cursor_row == row && renderer.cursor_column < column) {
-        std::string glyphs;
+        size_t limit = address_length(strings, row, column);
+        size_t start = out.size();
         bool usable = true;
-        for (int c = renderer.cursor_column; c < column && usable; ++c) {
+        for (int c = renderer.cursor_column; c < column && usable && out.size() - start < limit; ++c) {
             usable = renderer.shown[row][c] == model_at(frame, row, c);
-            if (usable) append_glyph(glyphs, model_at(frame, row, c));
+            if (usable) append_glyph(out, model_at(frame, row, c));
         }
-        if (usable && glyphs.size() < address.size()) {
-            out += glyphs;
+        if (usable && out.size() - start < limit) {
             renderer.cursor_column = column;
             return;
         }
+        out.resize(start);
     }
-    out += address;
+    strings.move_cursor(out, row, column);
     renderer.cursor_row = row;
     renderer.cursor_column = column;
     renderer.cursor_known = Known::yes;
