@@ -7,7 +7,7 @@
 set -uo pipefail
 
 readonly kSkip=77
-build=${1:?usage: build_package.sh BUILD_DIR [CMAKE_OPTION...]}
+build=$(realpath -m -- "${1:?usage: build_package.sh BUILD_DIR [CMAKE_OPTION...]}")
 shift
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
