@@ -2,7 +2,7 @@
 # Builds the Debian package with CPack in a temporary folder and checks what
 # it holds: exactly the expected files, sane modes, the runtime dependencies
 # dpkg-shlibdeps found, and the control fields.
-# Usage: check_package.sh CPACK_CONFIG "FILE;FILE..." "DEPENDENCY;..."
+# Usage: check_package.sh CPACK_CONFIG "FILE;FILE..." "DEPENDENCY;..." SUGGESTS
 # Exits 77 (skipped) when a packaging tool is missing.
 set -uo pipefail
 
@@ -10,6 +10,7 @@ readonly kSkip=77
 config=$1
 IFS=';' read -r -a expected_files <<<"$2"
 IFS=';' read -r -a expected_dependencies <<<"${3:-}"
+expected_suggests=${4:-}
 
 for tool in cpack dpkg-deb dpkg-shlibdeps file; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit "$kSkip"; }
@@ -65,7 +66,13 @@ for dependency in "${expected_dependencies[@]}"; do
   grep -Eq "(^|, )$dependency( |,|$)" <<<"$depends" || fail "Depends lacks $dependency"
 done
 [ "$(dpkg-deb --field "$deb" Section)" = utils ] || fail "Section is not utils"
-[ -n "$(dpkg-deb --field "$deb" Maintainer)" ] || fail "no Maintainer"
+suggests=$(dpkg-deb --field "$deb" Suggests)
+[ "$suggests" = "$expected_suggests" ] || fail "Suggests is '$suggests', expected '$expected_suggests'"
+maintainer=$(dpkg-deb --field "$deb" Maintainer)
+[ -n "$maintainer" ] || fail "no Maintainer"
+# The changelog's entry is signed by the maintainer of the package.
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/dorlprint/changelog.gz | gzip -dc >"$work/changelog"
+grep -qF -- " -- $maintainer  " "$work/changelog" || fail "the changelog is not signed by $maintainer: $(tail -n 1 "$work/changelog")"
 description=$(dpkg-deb --field "$deb" Description)
 [ "$(wc -l <<<"$description")" -gt 1 ] || fail "the Description has no long text: $description"
 

@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, the Debian packages the build and the tests need
-# that are not yet on this machine.
+# Installs, with apt-get, the Debian packages of the named lists that are not
+# yet on this machine.
+#
+#   scripts/deps.sh [LIST...]
+#
+# Each LIST is a file of scripts/packages/ without its .txt, one package a
+# line; with no LIST, every list. scripts/run.sh needs only `build posix`.
 set -euo pipefail
-# One list per part of the project, one package a line, in scripts/packages/.
 here=$(dirname "$0")
-mapfile -t packages < <(cat "$here"/packages/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
+lists=()
+if [ $# -eq 0 ]; then
+  lists=("$here"/packages/*.txt)
+else
+  for name in "$@"; do
+    [ -f "$here/packages/$name.txt" ] || { echo "deps.sh: no package list $name" >&2; exit 2; }
+    lists+=("$here/packages/$name.txt")
+  done
+fi
+mapfile -t packages < <(cat "${lists[@]}" | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

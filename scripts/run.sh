@@ -9,9 +9,11 @@
 # reset sequence alone, `printf 'y\ny\n' | scripts/run.sh` all nine bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-build=${BUILD_DIR:-build/plain}
-scripts/build.sh "$build" -- --target dorlprint nodorlprint >/dev/null
+# Only the build tools and the terminfo library: the run needs none of the
+# tests' tools, and the build without tests looks for none of them.
+scripts/deps.sh build posix
+build=${BUILD_DIR:-build/run}
+scripts/build.sh "$build" -DBUILD_TESTING=OFF -- --target dorlprint nodorlprint >/dev/null
 capture="$build/lpt1-capture.prn"
 : >"$capture"
 status=0

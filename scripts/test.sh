@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once plainly, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. Each run's results are
+# left in BUILD/ctest-results.xml (JUnit), for scripts/check-skips.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 for variant in plain sanitize; do
   dir=build/$variant
-  flags=()
-  [ "$variant" = sanitize ] && flags=(-DDORLPRINT_SANITIZE=ON)
+  flags=(-DBUILD_TESTING=ON)
+  [ "$variant" = sanitize ] && flags+=(-DDORLPRINT_SANITIZE=ON)
   scripts/build.sh "$dir" "${flags[@]}"
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+  rm -f "$dir/ctest-results.xml"
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --output-junit "$PWD/$dir/ctest-results.xml"
 done

@@ -13,6 +13,17 @@
 
 namespace {
 
+// Without DOSBox there is nothing to run the programs in: every case is
+// skipped, with the reason, rather than failed.
+class DosBoxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!program_on_path("dosbox")) GTEST_SKIP() << "dosbox (Debian package dosbox) is not installed";
+    }
+};
+using DosPrograms = DosBoxTest;
+using DosPlatform = DosBoxTest;
+
 constexpr uint16_t kColourCursor = 0x0607;
 
 // What every run leaves whatever its outcome: the handlers given back, no
@@ -51,7 +62,7 @@ struct DialogueCase {
     int cursor_row;  // BIOS row, from 0
 };
 
-TEST(DosPrograms, DorlprintSendsTheStreamItsAnswersChoose) {
+TEST_F(DosPrograms, DorlprintSendsTheStreamItsAnswersChoose) {
     const std::vector<DialogueCase> cases = {
         {"y\ry\r", kCondensedCompactStream, setter_screen("y", "y"), 6},
         {"Y\rn\r", kCompactStream, setter_screen("Y", "n"), 6},
@@ -82,7 +93,7 @@ struct AnswerCase {
     bool yes;
 };
 
-TEST(DosPrograms, AnswerRules) {
+TEST_F(DosPrograms, AnswerRules) {
     const std::vector<AnswerCase> cases = {
         {"y", "y", true},
         {"  Y", "  Y", true},
@@ -119,7 +130,7 @@ TEST(DosPrograms, AnswerRules) {
 
 // ---- nodorlprint, and both programs twice in a row ----
 
-TEST(DosPrograms, BothProgramsTwiceInARowGiveTheSameResult) {
+TEST_F(DosPrograms, BothProgramsTwiceInARowGiveTheSameResult) {
     DosBoxSession session;
     const RunDumps resets[] = {session.run("N1", "NODORLPR"), session.run("N2", "NODORLPR")};
     RunDumps condensed = session.run("D1", "DORLPRNT", "y\ry\r");
@@ -151,7 +162,7 @@ struct PrinterCase {
     const char* report;  // empty: the byte counts as accepted
 };
 
-TEST(DosPrograms, PrinterStatusDecidesTheErrorAndItsPosition) {
+TEST_F(DosPrograms, PrinterStatusDecidesTheErrorAndItsPosition) {
     const std::vector<PrinterCase> cases = {
         {"NODORLPR", "", 1, 0x01, "Error 24  at pgm-ctr: 25"},
         {"NODORLPR", "", 2, 0x20, "Error 27  at pgm-ctr: 32"},
@@ -202,7 +213,7 @@ TEST(DosPrograms, PrinterStatusDecidesTheErrorAndItsPosition) {
 
 // Without the recorder the emulator's own BIOS answers, and it reports a
 // time-out for every byte.
-TEST(DosPrograms, EmulatorBiosPrinterTimesOut) {
+TEST_F(DosPrograms, EmulatorBiosPrinterTimesOut) {
     DosBoxSession session;
     session.line("NODORLPR");
     session.line("IF ERRORLEVEL 25 GOTO end");
@@ -222,7 +233,7 @@ struct RaiseCase {
     int offered;
 };
 
-TEST(DosPrograms, HandlersAnswerInterruptsRaisedDuringARun) {
+TEST_F(DosPrograms, HandlersAnswerInterruptsRaisedDuringARun) {
     const std::vector<RaiseCase> cases = {
         {0x00, "Error 11  at pgm-ctr: 0", 1},
         {0x04, "Error 6  at pgm-ctr: 0", 1},
@@ -269,7 +280,7 @@ std::string video_pattern(int from_cell, int count) {
     return text;
 }
 
-TEST(DosPrograms, FailedStartUpChecksShowTheirMessageOverTheScreen) {
+TEST_F(DosPrograms, FailedStartUpChecksShowTheirMessageOverTheScreen) {
     DosBoxSession session;
     session.printer_script();
     session.line("VIDEO 3 5 0");
@@ -307,7 +318,7 @@ TEST(DosPrograms, FailedStartUpChecksShowTheirMessageOverTheScreen) {
 
 // ---- displays ----
 
-TEST(DosPrograms, FortyColumnModeWrapsAndErasesAcrossRows) {
+TEST_F(DosPrograms, FortyColumnModeWrapsAndErasesAcrossRows) {
     DosBoxSession session;
     session.line("VIDEO 1");
     RunDumps setter = session.run("S", "DORLPRNT", "abcdefghijk\b\b\b\r");
@@ -327,7 +338,7 @@ TEST(DosPrograms, FortyColumnModeWrapsAndErasesAcrossRows) {
 
 // Cells and the cursor go to the page shown at start, at the offset the
 // BIOS itself gives that page.
-TEST(DosPrograms, RunsOnTheDisplayedPage) {
+TEST_F(DosPrograms, RunsOnTheDisplayedPage) {
     DosBoxSession session;
     session.line("VIDEO 3 2 0 0607 0 0 1");
     RunDumps setter = session.run("D", "DORLPRNT", "y\rn\r");
@@ -344,7 +355,7 @@ TEST(DosPrograms, RunsOnTheDisplayedPage) {
     expect_clean_end(run.before, run.after);
 }
 
-TEST(DosPrograms, MonochromeModeSevenWritesToItsOwnTextMemory) {
+TEST_F(DosPrograms, MonochromeModeSevenWritesToItsOwnTextMemory) {
     DosBoxSession session("hercules");
     session.line("VIDEO 7");
     RunDumps reset = session.run("N", "NODORLPR");
@@ -368,7 +379,7 @@ TEST(DosPrograms, MonochromeModeSevenWritesToItsOwnTextMemory) {
 
 // On a CGA the retrace wait is on by default in mode 3; CGASNOWCHK turns it
 // off. Neither changes what is shown.
-TEST(DosPrograms, ColourGraphicsAdapterWithAndWithoutRetraceWait) {
+TEST_F(DosPrograms, ColourGraphicsAdapterWithAndWithoutRetraceWait) {
     const std::vector<std::string> settings = {"SET CGASNOWCHK=", "SET CGASNOWCHK=F", "SET CGASNOWCHK=Yes"};
     DosBoxSession session("cga");
     std::vector<RunDumps> runs;
@@ -388,7 +399,7 @@ TEST(DosPrograms, ColourGraphicsAdapterWithAndWithoutRetraceWait) {
 
 // The adapters the video BIOS reports in its other ways: an EGA answers
 // INT 10h AH=12h only, a VGA without SVGA AX=1A00h.
-TEST(DosPrograms, EgaAndPlainVgaAdapters) {
+TEST_F(DosPrograms, EgaAndPlainVgaAdapters) {
     for (const char* machine : {"ega", "vgaonly"}) {
         SCOPED_TRACE(machine);
         DosBoxSession session(machine);
@@ -404,7 +415,7 @@ TEST(DosPrograms, EgaAndPlainVgaAdapters) {
     }
 }
 
-TEST(DosPrograms, VgaPaletteIsSetToItsDefault) {
+TEST_F(DosPrograms, VgaPaletteIsSetToItsDefault) {
     DosBoxSession session;
     session.line("VIDEO 3 0 0 0607 1 3F");
     RunDumps reset = session.run("N", "NODORLPR");
@@ -419,7 +430,10 @@ TEST(DosPrograms, VgaPaletteIsSetToItsDefault) {
 
 // ---- Ctrl-Break and Ctrl-C, pressed on the host keyboard ----
 
-TEST(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
+TEST_F(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!program_on_path(tool)) GTEST_SKIP() << tool << " (Debian packages xvfb, xdotool) is not installed";
+    }
     DosBoxSession session("svga_s3", Display::xvfb_window);
     // The emulator's Ctrl-Break (Pause with Ctrl) at the first question.
     RunDumps first = session.run("Q1", "DORLPRNT", "y", printer_raises(2, kRaiseReadyMarker));
@@ -467,7 +481,7 @@ TEST(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
 
 // The tone of 144 ticks at divisor 2048 lasts about a quarter of a second:
 // four or five ticks of the BIOS clock, which keeps its own rate meanwhile.
-TEST(DosPlatform, ToneEndsByItselfAndGivesTheTimerBack) {
+TEST_F(DosPlatform, ToneEndsByItselfAndGivesTheTimerBack) {
     DosBoxSession session;
     RunDumps tone = session.run("T", "TONE");
     play(session);

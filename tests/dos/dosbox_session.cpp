@@ -162,6 +162,17 @@ private:
 
 }  // namespace
 
+bool program_on_path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (folder.empty()) continue;
+        if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
 std::vector<DosKey> dos_keys(const std::string& typed) {
     std::vector<DosKey> keys;
     for (char c : typed) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// True when `program` is an executable file in one of the folders of PATH.
+bool program_on_path(const std::string& program);
+
 // A keystroke as INT 16h gives it: scan code and character.
 struct DosKey {
     uint8_t scan;

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# CI installs every tool the tests use, so there no test may skip: reads the
+# results scripts/test.sh left in each build folder (ctest's JUnit file) and
+# fails on every skipped test but one. The sanitized build skips the start-up
+# memory check on purpose: AddressSanitizer's runtime cannot start under the
+# small data limit that test sets.
+#
+#   scripts/check-skips.sh BUILD_DIR...
+set -euo pipefail
+cd "$(dirname "$0")/.."
+readonly kResults=ctest-results.xml
+readonly kSanitizedBuild=build/sanitize
+readonly kSkippedUnderSanitizer=Programs.AFailedStartUpCheckWritesItsMessageAtTheTopAndLeavesTheCursor
+
+unexpected=0
+for dir in "$@"; do
+  results=$dir/$kResults
+  [ -s "$results" ] || { echo "no test results in $results"; exit 1; }
+  # A skipped test is a testcase element with a skipped element inside.
+  mapfile -t skipped < <(awk '
+    /<testcase / { match($0, /name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7) }
+    /<skipped/ { print name }' "$results")
+  for test in "${skipped[@]}"; do
+    if [ "$dir" = "$kSanitizedBuild" ] && [ "$test" = "$kSkippedUnderSanitizer" ]; then
+      echo "$dir: $test skipped, as it does under AddressSanitizer"
+    else
+      echo "$dir: $test was skipped"
+      unexpected=$((unexpected + 1))
+    fi
+  done
+done
+if [ "$unexpected" -ne 0 ]; then
+  echo "$unexpected tests were skipped; here every tool they need is installed"
+  exit 1
+fi
+echo "no test was skipped"
