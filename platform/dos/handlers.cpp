@@ -2,6 +2,9 @@
 // DOS break handling (INT 1Bh, INT 23h), the critical-error handler
 // (INT 24h) and the division and overflow faults (INT 00h, INT 04h). Each is
 // taken over through DOS (INT 21h AH=35h, AH=25h) and given back the same way.
+// The terminate address in the PSP (offset 0Ah) points at the program too
+// while they are taken, so that a process DOS ends on an Abort still gives
+// them back.
 #include "platform/system.h"
 
 #include "platform/dos/handlers.h"
@@ -26,9 +29,17 @@ FarPointer saved[kHandlerCount];
 bool installed;
 FaultHandler fault_handler;
 
+FarPointer saved_terminate_address;
+constexpr uint16_t kPspTerminateAddress = 0x0A;
+
+// INT 24h answers in AL, and the bits of AH that tell, from DOS 3.0 on,
+// which of them DOS allows (Abort always is).
 constexpr uint8_t kAnswerIgnore = 0;
+constexpr uint8_t kAnswerAbort = 2;
 constexpr uint8_t kAnswerFail = 3;
-constexpr DosVersion kFirstDosWithFail = {3, 10};
+constexpr uint8_t kFailAllowed = 0x08;
+constexpr uint8_t kIgnoreAllowed = 0x20;
+constexpr uint8_t kFirstDosWithAllowedAnswers = 3;
 
 // The vectors are ours only while a fault handler is set, so this status is
 // never seen; it keeps a fault without one from ending as a success.
@@ -46,10 +57,21 @@ volatile uint8_t critical_error_pending;
 // so `installed` can hold anything there and is not looked at.
 bool startup_checks_passed() { return low_byte(startup_dos_version) >= 2 && startup_memory_ok; }
 
-bool dos_knows_fail() {
-    DosVersion dos = dos_get_version();
-    return dos.major > kFirstDosWithFail.major ||
-           (dos.major == kFirstDosWithFail.major && dos.minor >= kFirstDosWithFail.minor);
+FarPointer psp_terminate_address() {
+    return FarPointer{far_load_word(program_segment(), kPspTerminateAddress),
+                      far_load_word(program_segment(), kPspTerminateAddress + 2)};
+}
+
+void set_psp_terminate_address(FarPointer address) {
+    far_store_word(program_segment(), kPspTerminateAddress, address.offset);
+    far_store_word(program_segment(), kPspTerminateAddress + 2, address.segment);
+}
+
+// INT 21h AH=50h: makes the program's PSP the current one again. Only
+// reached on DOS 3 and later, where Abort is ever answered.
+void dos_set_current_psp(uint16_t segment) {
+    Registers r{ax_of(0x50, 0), segment, 0, 0};
+    interrupt<0x21>(r);
 }
 
 }  // namespace
@@ -60,25 +82,53 @@ void dos_handlers_install(FaultHandler on_fault, EndHandler) {
     for (uint8_t i = 0; i < kHandlerCount; ++i) saved[i] = dos_get_vector(kHandlers[i].vector);
     keyboard_chain = saved[0];
     for (const Handler& handler : kHandlers) dos_set_vector(handler.vector, own_handler(handler.entry));
+    saved_terminate_address = psp_terminate_address();
+    set_psp_terminate_address(own_handler(abort_entry));
     installed = true;
 }
 
 // Last taken, first given back.
 void dos_handlers_restore() {
     if (!startup_checks_passed() || !installed) return;
+    set_psp_terminate_address(saved_terminate_address);
     for (uint8_t i = kHandlerCount; i-- > 0;) dos_set_vector(kHandlers[i].vector, saved[i]);
     installed = false;
 }
 
+// The answer to a critical error, from those DOS allows: Fail where it may,
+// else Ignore, and the error becomes its run-time error at the next check
+// point. DOS before 3.0 knows no Fail and allows everything else. Where
+// neither is allowed the answer is Abort: Retry could go on for ever on a
+// device that stays broken, and Abort lets DOS end the process, which then
+// comes back to abort_hook through the PSP's terminate address.
+uint8_t critical_error_answer(uint8_t allowed) {
+    if (dos_get_version().major < kFirstDosWithAllowedAnswers) return kAnswerIgnore;
+    if (allowed & kFailAllowed) return kAnswerFail;
+    if (allowed & kIgnoreAllowed) return kAnswerIgnore;
+    return kAnswerAbort;
+}
+
 // INT 24h: DOS is in the middle of a call, so the program cannot end here.
-// The error is noted for the next check point and DOS is told to fail the
-// call (DOS before 3.10 knows no fail and is told to ignore it).
-uint8_t critical_error_hook(uint32_t error_code) {
+// The error is noted for the next check point, or for abort_hook.
+uint8_t critical_error_hook(uint32_t ax, uint32_t error_code) {
     if (critical_error_pending == 0) {
         critical_error_code = low_byte(static_cast<uint16_t>(error_code));
         critical_error_pending = 1;
     }
-    return dos_knows_fail() ? kAnswerFail : kAnswerIgnore;
+    return critical_error_answer(high_byte(static_cast<uint16_t>(ax)));
+}
+
+// DOS has ended the process on an Abort and come to the terminate address:
+// the parent's PSP is current and the program's memory is free, but nothing
+// has reused it yet. The program's PSP is made current again and the
+// critical error ends the run as at a check point: its report, every
+// handler and the terminate address given back, and the end of the process
+// once more, now with the error's status and back to the parent.
+void abort_hook() {
+    dos_set_current_psp(program_segment());
+    raise_pending_critical_error();
+    dos_handlers_restore();
+    dos_exit(kExitUnhandledFault);
 }
 
 void raise_pending_critical_error() {

@@ -11,11 +11,13 @@
         .text
 
 # Saves the machine, moves to the interrupt stack and calls \hook with
-# `argument` in EAX (the program is compiled with -mregparm=3); the hook's
-# result byte goes to isr_result. Leaves with every register and the stack
-# as found.
-.macro CALL_HOOK hook, argument
+# `argument` in EAX and `second` in EDX (the program is compiled with
+# -mregparm=3); ESI holds the EAX the entry came with, for either. The
+# hook's result byte goes to isr_result. Leaves with every register and the
+# stack as found.
+.macro CALL_HOOK hook, argument, second=$0
         pushal
+        movl %eax, %esi
         pushw %ds
         pushw %es
         pushw %fs
@@ -31,6 +33,7 @@
         movw %ax, %es
         cld
         movl \argument, %eax
+        movl \second, %edx
         calll \hook
         movb %al, isr_result
         popl %ebx
@@ -79,13 +82,31 @@ timer_entry:
 break_entry:
         iret
 
-# INT 24h: DOS reports a critical error. The hook notes it and answers in
-# AL (fail, or ignore where DOS knows no fail); DI holds the error code.
+# INT 24h: DOS reports a critical error. The hook gets AX (AH tells which
+# answers DOS allows) and DI (the error code), notes the error and answers
+# in AL.
         .globl critical_error_entry
 critical_error_entry:
-        CALL_HOOK critical_error_hook, %edi
+        CALL_HOOK critical_error_hook, %esi, %edi
         movb %cs:isr_result, %al
         iret
+
+# The terminate address in the PSP while the handlers are installed: DOS
+# comes here when it has ended the process on an Abort of a critical error,
+# on the parent's stack, with the parent's PSP current and the program's
+# memory freed but not yet reused. The hook gives everything back and ends
+# the process again, with the critical error's status.
+        .globl abort_entry
+abort_entry:
+        cli
+        movw %cs, %ax
+        movw %ax, %ss
+        movl $__stack_top, %esp
+        movw %ax, %ds
+        movw %ax, %es
+        cld
+        sti
+        calll abort_hook
 
 # INT 00h (division) and INT 04h (overflow): the fault hook with the Fault
 # each stands for (Fault::division 0, Fault::overflow 1).

@@ -20,6 +20,7 @@ void break_entry();           // INT 1Bh and INT 23h
 void critical_error_entry();  // INT 24h
 void divide_fault_entry();    // INT 00h
 void overflow_fault_entry();  // INT 04h
+void abort_entry();           // the PSP's terminate address, for an Abort
 
 // The vectors the hardware entries chain to.
 extern FarPointer keyboard_chain;
@@ -33,8 +34,10 @@ extern volatile uint8_t tone_playing;
 // end of interrupt to the PIC).
 uint8_t keyboard_hook();
 uint8_t timer_hook();
-// Gets DI of the critical error; returns the answer for AL.
-uint8_t critical_error_hook(uint32_t error_code);
+// Gets AX and DI of the critical error; returns the answer for AL.
+uint8_t critical_error_hook(uint32_t ax, uint32_t error_code);
+// Runs after DOS has ended the process on an Abort.
+[[noreturn]] void abort_hook();
 // Gets the Fault of INT 00h or INT 04h.
 [[noreturn]] void fault_hook(uint32_t fault);
 }

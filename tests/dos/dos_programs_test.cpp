@@ -229,29 +229,42 @@ TEST_F(DosPrograms, EmulatorBiosPrinterTimesOut) {
 
 struct RaiseCase {
     int vector;
+    int ah;              // for INT 24h: the answers DOS allows
     const char* report;  // empty: the run goes on to its normal end
     int offered;
+    int answer;          // for INT 24h: what the handler answered; -1: it never returned
 };
+
+constexpr int kFailAllowed = 0x08;
+constexpr int kRetryAllowed = 0x10;
+constexpr int kIgnoreAllowed = 0x20;
 
 TEST_F(DosPrograms, HandlersAnswerInterruptsRaisedDuringARun) {
     const std::vector<RaiseCase> cases = {
-        {0x00, "Error 11  at pgm-ctr: 0", 1},
-        {0x04, "Error 6  at pgm-ctr: 0", 1},
-        {0x1B, "", 2},
-        {0x23, "", 2},
-        // A critical error fails the DOS call and becomes run-time error
-        // 150 + code (2, drive not ready) at the next check point.
-        {0x24, "Error 152  at pgm-ctr: 0", 1},
+        {0x00, 0, "Error 11  at pgm-ctr: 0", 1, 0},
+        {0x04, 0, "Error 6  at pgm-ctr: 0", 1, 0},
+        {0x1B, 0, "", 2, 0},
+        {0x23, 0, "", 2, 0},
+        // A critical error fails the DOS call, or is ignored where Fail is
+        // not allowed, and becomes run-time error 150 + code (2, drive not
+        // ready) at the next check point.
+        {0x24, kFailAllowed | kRetryAllowed | kIgnoreAllowed, "Error 152  at pgm-ctr: 0", 1, 3},
+        {0x24, kRetryAllowed | kIgnoreAllowed, "Error 152  at pgm-ctr: 0", 1, 0},
+        // Neither allowed: Abort, DOS ends the process and comes back to the
+        // program's terminate address, which gives everything back and
+        // ends with the same report and status.
+        {0x24, kRetryAllowed, "Error 152  at pgm-ctr: 0", 1, -1},
     };
     DosBoxSession session;
     std::vector<RunDumps> runs;
     for (size_t i = 0; i < cases.size(); ++i) {
-        runs.push_back(session.run("I" + std::to_string(i), "NODORLPR", "", printer_raises(1, cases[i].vector)));
+        runs.push_back(session.run("I" + std::to_string(i), "NODORLPR", "",
+                                   printer_raises(1, cases[i].vector, cases[i].ah)));
     }
     play(session);
     for (size_t i = 0; i < cases.size(); ++i) {
         const RaiseCase& c = cases[i];
-        SCOPED_TRACE("INT " + std::to_string(c.vector));
+        SCOPED_TRACE("INT " + std::to_string(c.vector) + " AH " + std::to_string(c.ah));
         RunSnapshots run = snapshots(session, runs[i]);
         std::string report = c.report;
         if (report.empty()) {
@@ -266,7 +279,10 @@ TEST_F(DosPrograms, HandlersAnswerInterruptsRaisedDuringARun) {
         }
         EXPECT_EQ(run.after.dump.recorder.offered, c.offered);
         if (c.vector == 0x24) {
-            EXPECT_EQ(run.after.dump.recorder.raise_answer, 3) << "critical error not failed";
+            EXPECT_EQ(run.after.dump.recorder.raise_returned, c.answer >= 0 ? 1 : 0);
+            if (c.answer >= 0) {
+                EXPECT_EQ(run.after.dump.recorder.raise_answer, c.answer);
+            }
         }
         expect_clean_end(run.before, run.after);
     }

@@ -246,10 +246,11 @@ PrinterScript printer_fails(int byte, int status) {
     return script;
 }
 
-PrinterScript printer_raises(int byte, int vector) {
+PrinterScript printer_raises(int byte, int vector, int ah) {
     PrinterScript script;
     script.raise_at = byte;
     script.raise_vector = vector;
+    script.raise_ah = ah;
     return script;
 }
 
@@ -268,7 +269,8 @@ void DosBoxSession::printer_script(const PrinterScript& script) {
     line("PRNLOG " + hex_digits(static_cast<unsigned>(script.fail_at), 2) + " " +
          hex_digits(static_cast<unsigned>(script.fail_status), 2) + " " +
          hex_digits(static_cast<unsigned>(script.raise_at), 2) + " " +
-         hex_digits(static_cast<unsigned>(script.raise_vector), 2));
+         hex_digits(static_cast<unsigned>(script.raise_vector), 2) + " " +
+         hex_digits(static_cast<unsigned>(script.raise_ah), 2));
 }
 
 void DosBoxSession::type_ahead(const std::string& typed) {

@@ -48,10 +48,11 @@ struct PrinterScript {
     int fail_status = 0;  // the status it is refused with
     int raise_at = 0;     // the byte (from 1) during which an interrupt is raised; 0: none
     int raise_vector = 0;
+    int raise_ah = 0;     // AH of a raised INT 24h: the answers allowed
 };
 
 PrinterScript printer_fails(int byte, int status);
-PrinterScript printer_raises(int byte, int vector);
+PrinterScript printer_raises(int byte, int vector, int ah = 0);
 
 // The names of the dumps taken just before and just after one run.
 struct RunDumps {

@@ -1,4 +1,5 @@
-// PRNLOG.COM [fail_at fail_status [raise_at raise_vector]], all hexadecimal:
+// PRNLOG.COM [fail_at fail_status [raise_at raise_vector [raise_ah]]], all
+// hexadecimal:
 // installs the resident printer recorder, or, when one is already resident,
 // empties its record and gives it the new script.
 #include "common/run_frame.h"
@@ -7,7 +8,7 @@
 
 extern "C" {
 Recorder recorder = {
-    {'P', 'R', 'N', 'L', 'O', 'G', '0', '1'}, 0, {}, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    {'P', 'R', 'N', 'L', 'O', 'G', '0', '1'}, 0, {}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 FarPointer recorder_dos_chain;
 FarPointer recorder_end_chain;
@@ -43,13 +44,14 @@ void configure(uint16_t segment, const Recorder& script) {
 }  // namespace
 
 void program_entry() {
-    uint16_t numbers[4] = {};
-    command_numbers(numbers, 4);
+    uint16_t numbers[5] = {};
+    command_numbers(numbers, 5);
     Recorder script = recorder;
     script.fail_at = static_cast<uint8_t>(numbers[0]);
     script.fail_status = static_cast<uint8_t>(numbers[1]);
     script.raise_at = static_cast<uint8_t>(numbers[2]);
     script.raise_vector = static_cast<uint8_t>(numbers[3]);
+    script.raise_ah = static_cast<uint8_t>(numbers[4]);
 
     FarPointer printer = dos_get_vector(kPrinterVector);
     if (is_recorder(printer.segment)) {

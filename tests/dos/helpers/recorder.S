@@ -17,6 +17,9 @@
         .set RAISE_ANSWER, RAISE_RETURNED + 1
         .set EXIT_SEEN, RAISE_ANSWER + 1
         .set EXIT_STATUS, EXIT_SEEN + 1
+        .set RAISE_AH, EXIT_STATUS + 1
+        .set CRITICAL_ERROR, 0x24
+        .set ANSWER_ABORT, 2
         .set NOT_BUSY, 0x80                     # the printer status bits of INT 17h
         .set SELECTED, 0x10
         .set ACCEPTED, NOT_BUSY | SELECTED      # a byte taken
@@ -68,7 +71,9 @@ recorder_printer_entry:
         iret
 
 # Raises the scripted interrupt with AH (the answer) kept; SI is the
-# recorder. INT 24h gets DI = 2 (drive not ready), AH = 0, as DOS would give.
+# recorder. INT 24h gets DI = 2 (drive not ready) and the scripted AH, as
+# DOS would give; an Abort answer ends the process as DOS does, through
+# INT 21h AH=4Ch, which returns to the terminate address in the PSP.
 raise:
         pushw %ax
         pushw %di
@@ -79,10 +84,15 @@ raise:
         je 8f
         movb %al, 5f + 1                # the vector into the INT below
         movw $2, %di
-        movb $0, %ah
+        movb RAISE_AH(%si), %ah
         jmp 5f                          # and the prefetched old one out
 5:      int $0
-        jmp 7f
+        cmpb $CRITICAL_ERROR, RAISE_VECTOR(%si)
+        jne 7f
+        cmpb $ANSWER_ABORT, %al
+        jne 7f
+        movb $0x4c, %ah
+        int $0x21
 6:      call write_marker
         jmp 7f
 8:      call write_marker

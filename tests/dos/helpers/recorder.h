@@ -33,6 +33,9 @@ struct Recorder {
     // exit status) or through INT 20h (2).
     uint8_t exit_seen;
     uint8_t exit_status;
+    // AH for a raised INT 24h: which answers the handler may give. An Abort
+    // answer then ends the process through INT 21h AH=4Ch, as DOS would.
+    uint8_t raise_ah;
 } __attribute__((packed));
 
 // A raise_vector that stands for no interrupt: the recorder creates the
