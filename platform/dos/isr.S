@@ -48,12 +48,16 @@
 .endm
 
 # Calls \hook; a zero result ends the interrupt with IRET, any other result
-# passes it on to the handler saved in \chain.
+# passes it on to the handler saved in \chain. in_hardware_hook is set while
+# the hook runs, so that a fault inside it still ends the interrupt at the
+# PIC (the hook has not sent its end of interrupt, nor has the chained one).
 .macro HOOK_ENTRY name, hook, chain
         .globl \name
 \name:
         pushfw
+        movb $1, %cs:in_hardware_hook
         CALL_HOOK \hook, $0
+        movb $0, %cs:in_hardware_hook
         testb $0xff, %cs:isr_result
         jnz 1f
         popfw
@@ -111,7 +115,9 @@ abort_entry:
 # INT 00h (division) and INT 04h (overflow): the fault hook with the Fault
 # each stands for (Fault::division 0, Fault::overflow 1).
 # The fault never returns, so it starts afresh at the top of the program's
-# stack and with interrupts on, as the end of the program needs them.
+# stack and with interrupts on, as the end of the program needs them. A
+# fault inside the keyboard or timer hook first ends that interrupt at the
+# PIC, which would otherwise hold back the keyboard and the timer for good.
 .macro FAULT_ENTRY name, fault
         .globl \name
 \name:
@@ -121,10 +127,17 @@ abort_entry:
         movw %ax, %ds
         movw %ax, %es
         cld
-        sti
+        cmpb $0, in_hardware_hook
+        je 1f
+        movb $0, in_hardware_hook
+        movb $EOI, %al
+        outb %al, $PIC_COMMAND
+1:      sti
         movl $\fault, %eax
         calll fault_hook
 .endm
+        .set PIC_COMMAND, 0x20
+        .set EOI, 0x20
         .set FAULT_DIVISION, 0
         .set FAULT_OVERFLOW, 1
         FAULT_ENTRY divide_fault_entry, FAULT_DIVISION
@@ -132,6 +145,8 @@ abort_entry:
 
         .section .data.isr, "aw"
 isr_result:
+        .byte 0
+in_hardware_hook:
         .byte 0
 
 # The interrupt stack lies with the program's stack, past .bss (com.ld).
