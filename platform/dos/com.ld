@@ -35,6 +35,7 @@ SECTIONS
         . = ALIGN(16);
         *(.stack.isr)
         . = ALIGN(16);
+        __main_stack_bottom = .;
         . += 2048;
         __stack_top = .;
     }

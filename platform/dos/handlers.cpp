@@ -10,6 +10,8 @@
 #include "platform/dos/handlers.h"
 #include "platform/dos/isr.h"
 
+#include <stddef.h>
+
 FarPointer keyboard_chain;
 
 namespace {
@@ -55,6 +57,23 @@ volatile uint8_t critical_error_pending;
 // beyond it). The program then only shows its message and ends, so nothing
 // is taken over. The start-up code leaves .bss as DOS left it on that path,
 // so `installed` can hold anything there and is not looked at.
+// The byte both stacks are filled with at install. What a run leaves of it
+// shows how deep each stack went: the DOSBox suite reads it back from the
+// freed memory after the run.
+constexpr uint8_t kStackFill = 0xA5;
+// Bytes under the stack pointer left as they are: the fill itself runs there.
+constexpr uint16_t kStackInUseMargin = 64;
+
+// The interrupt stack is unused until the handlers are installed; the
+// program's stack is in use above ESP.
+void stacks_fill() {
+    uint32_t stack_pointer;
+    asm volatile("movl %%esp, %0" : "=r"(stack_pointer));
+    __builtin_memset(isr_stack_bottom, kStackFill, static_cast<size_t>(isr_stack_top - isr_stack_bottom));
+    uint8_t* in_use = reinterpret_cast<uint8_t*>(stack_pointer - kStackInUseMargin);
+    __builtin_memset(__main_stack_bottom, kStackFill, static_cast<size_t>(in_use - __main_stack_bottom));
+}
+
 bool startup_checks_passed() { return low_byte(startup_dos_version) >= 2 && startup_memory_ok; }
 
 FarPointer psp_terminate_address() {
@@ -78,6 +97,7 @@ void dos_set_current_psp(uint16_t segment) {
 
 void dos_handlers_install(FaultHandler on_fault, EndHandler) {
     if (!startup_checks_passed() || installed) return;
+    stacks_fill();
     fault_handler = on_fault;
     for (uint8_t i = 0; i < kHandlerCount; ++i) saved[i] = dos_get_vector(kHandlers[i].vector);
     keyboard_chain = saved[0];

@@ -152,6 +152,8 @@ in_hardware_hook:
 # The interrupt stack lies with the program's stack, past .bss (com.ld).
         .section .stack.isr, "aw", @nobits
         .balign 16
+        .globl isr_stack_bottom, isr_stack_top
+isr_stack_bottom:
         .space 512
 isr_stack_top:
 

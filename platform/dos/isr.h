@@ -13,6 +13,12 @@ extern "C" {
 extern uint16_t startup_dos_version;  // INT 21h AH=30h: AL major, AH minor
 extern uint8_t startup_memory_ok;     // the granted block holds the program
 
+// The bounds of the interrupt stack (isr.S) and of the program's stack
+// (com.ld); each grows down from its top.
+extern uint8_t isr_stack_bottom[];
+extern uint8_t isr_stack_top[];
+extern uint8_t __main_stack_bottom[];
+
 // Interrupt entries (isr.S).
 void keyboard_entry();        // INT 09h
 void timer_entry();           // INT 08h

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iostream>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -285,6 +289,81 @@ TEST_F(DosPrograms, HandlersAnswerInterruptsRaisedDuringARun) {
             }
         }
         expect_clean_end(run.before, run.after);
+    }
+}
+
+// ---- the stacks ----
+
+// Where a program's stacks lie, from its link map.
+struct StackBounds {
+    int isr_bottom, isr_top, main_bottom, main_top;
+};
+
+int map_symbol(const std::string& map, const std::string& name) {
+    std::smatch match;
+    if (!std::regex_search(map, match, std::regex("0x([0-9a-f]+) +" + name + "\\b"))) return -1;
+    return std::stoi(match[1].str(), nullptr, 16);
+}
+
+StackBounds stack_bounds(const std::string& program) {
+    std::ifstream in(std::string(DORLPRINT_DOS_MAP_DIR) + "/" + program + ".COM.elf.map");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string map = text.str();
+    return StackBounds{map_symbol(map, "isr_stack_bottom"), map_symbol(map, "isr_stack_top"),
+                       map_symbol(map, "__main_stack_bottom"), map_symbol(map, "__stack_top")};
+}
+
+struct StackCase {
+    const char* what;
+    const char* program;
+    std::string typed;
+    PrinterScript printer;
+};
+
+// Each program fills both stacks at install; STACKUSE.COM, run next at the
+// same segment, reads how deep each went in the runs that go deepest. Each
+// stack must hold twice the deepest use seen.
+TEST_F(DosPrograms, StacksHoldTwiceTheirDeepestUse) {
+    const int all_answers = kFailAllowed | kRetryAllowed | kIgnoreAllowed;
+    const std::vector<StackCase> cases = {
+        {"a full run", "DORLPRNT", "y\ry\r", {}},
+        // The BIOS keyboard buffer holds 15 keys.
+        {"a long answer", "DORLPRNT", std::string(14, 'a') + "\r", {}},
+        {"a critical error, failed", "DORLPRNT", "y\ry\r", printer_raises(3, 0x24, all_answers)},
+        {"a critical error, aborted", "DORLPRNT", "y\ry\r", printer_raises(3, 0x24, kRetryAllowed)},
+        {"the keyboard hook", "DORLPRNT", "y\ry\r", printer_raises(3, 0x09)},
+        {"a division fault", "DORLPRNT", "y\ry\r", printer_raises(3, 0x00)},
+        {"a full run", "NODORLPR", "", {}},
+        {"a critical error, failed", "NODORLPR", "", printer_raises(1, 0x24, all_answers)},
+    };
+    DosBoxSession session;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const StackCase& c = cases[i];
+        StackBounds b = stack_bounds(c.program);
+        ASSERT_GT(b.isr_bottom, 0) << c.program << ": no stack bounds in the link map";
+        session.printer_script(c.printer);
+        if (!c.typed.empty()) session.type_ahead(c.typed);
+        session.line(c.program);
+        char line[64];
+        std::snprintf(line, sizeof line, "STACKUSE %X %X %X %X %zu", b.isr_bottom, b.isr_top, b.main_bottom,
+                      b.main_top, i);
+        session.line(line);
+    }
+    play(session);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const StackCase& c = cases[i];
+        SCOPED_TRACE(std::string(c.program) + ", " + c.what);
+        StackBounds b = stack_bounds(c.program);
+        std::string depths = session.file("STACK" + std::to_string(i) + ".BIN");
+        ASSERT_EQ(depths.size(), 4u);
+        int isr = static_cast<uint8_t>(depths[0]) | static_cast<uint8_t>(depths[1]) << 8;
+        int main = static_cast<uint8_t>(depths[2]) | static_cast<uint8_t>(depths[3]) << 8;
+        std::cout << c.program << ", " << c.what << ": interrupt stack " << isr << " of "
+                  << b.isr_top - b.isr_bottom << ", main stack " << main << " of " << b.main_top - b.main_bottom
+                  << " bytes\n";
+        EXPECT_LE(2 * isr, b.isr_top - b.isr_bottom);
+        EXPECT_LE(2 * main, b.main_top - b.main_bottom);
     }
 }
 

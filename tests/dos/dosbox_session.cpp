@@ -28,7 +28,8 @@ constexpr auto kMarkerWait = std::chrono::seconds(20);
 constexpr auto kSettle = std::chrono::milliseconds(1000);
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
-const char* const kHelpers[] = {"DUMP.COM", "KEYS.COM", "PRNLOG.COM", "VIDEO.COM", "HOG.COM", "TONE.COM"};
+const char* const kHelpers[] = {"DUMP.COM", "KEYS.COM", "PRNLOG.COM", "VIDEO.COM", "HOG.COM", "TONE.COM",
+                               "STACKUSE.COM"};
 const char* const kPrograms[] = {"DORLPRNT.COM", "NODORLPR.COM"};
 
 std::string hex_digits(unsigned value, int width) {
