@@ -61,8 +61,10 @@ volatile uint8_t critical_error_pending;
 // shows how deep each stack went: the DOSBox suite reads it back from the
 // freed memory after the run.
 constexpr uint8_t kStackFill = 0xA5;
-// Bytes under the stack pointer left as they are: the fill itself runs there.
-constexpr uint16_t kStackInUseMargin = 64;
+// Bytes under the stack pointer left as they are: the call to memset and its
+// saved registers go there. Everything above the stack pointer at install
+// counts as used, so the depths read back are never too small.
+constexpr uint16_t kStackInUseMargin = 32;
 
 // The interrupt stack is unused until the handlers are installed; the
 // program's stack is in use above ESP.

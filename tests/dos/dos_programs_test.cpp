@@ -321,9 +321,35 @@ struct StackCase {
     PrinterScript printer;
 };
 
+// The run of one case, then STACKUSE.COM into STACK<index>.BIN.
+void add_stack_run(DosBoxSession& session, size_t index, const StackCase& c) {
+    StackBounds b = stack_bounds(c.program);
+    ASSERT_GT(b.isr_bottom, 0) << c.program << ": no stack bounds in the link map";
+    session.printer_script(c.printer);
+    if (!c.typed.empty()) session.type_ahead(c.typed);
+    session.line(c.program);
+    char line[64];
+    std::snprintf(line, sizeof line, "STACKUSE %X %X %X %X %zu", b.isr_bottom, b.isr_top, b.main_bottom,
+                  b.main_top, index);
+    session.line(line);
+}
+
+// Each stack must hold twice the deepest use seen. The figures are shown.
+void expect_stack_margins(const DosBoxSession& session, size_t index, const StackCase& c) {
+    SCOPED_TRACE(std::string(c.program) + ", " + c.what);
+    StackBounds b = stack_bounds(c.program);
+    std::string depths = session.file("STACK" + std::to_string(index) + ".BIN");
+    ASSERT_EQ(depths.size(), 4u);
+    int isr = static_cast<uint8_t>(depths[0]) | static_cast<uint8_t>(depths[1]) << 8;
+    int main = static_cast<uint8_t>(depths[2]) | static_cast<uint8_t>(depths[3]) << 8;
+    std::cout << c.program << ", " << c.what << ": interrupt stack " << isr << " of " << b.isr_top - b.isr_bottom
+              << ", main stack " << main << " of " << b.main_top - b.main_bottom << " bytes\n";
+    EXPECT_LE(2 * isr, b.isr_top - b.isr_bottom);
+    EXPECT_LE(2 * main, b.main_top - b.main_bottom);
+}
+
 // Each program fills both stacks at install; STACKUSE.COM, run next at the
-// same segment, reads how deep each went in the runs that go deepest. Each
-// stack must hold twice the deepest use seen.
+// same segment, reads how deep each went in the runs that go deepest.
 TEST_F(DosPrograms, StacksHoldTwiceTheirDeepestUse) {
     const int all_answers = kFailAllowed | kRetryAllowed | kIgnoreAllowed;
     const std::vector<StackCase> cases = {
@@ -338,33 +364,24 @@ TEST_F(DosPrograms, StacksHoldTwiceTheirDeepestUse) {
         {"a critical error, failed", "NODORLPR", "", printer_raises(1, 0x24, all_answers)},
     };
     DosBoxSession session;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const StackCase& c = cases[i];
-        StackBounds b = stack_bounds(c.program);
-        ASSERT_GT(b.isr_bottom, 0) << c.program << ": no stack bounds in the link map";
-        session.printer_script(c.printer);
-        if (!c.typed.empty()) session.type_ahead(c.typed);
-        session.line(c.program);
-        char line[64];
-        std::snprintf(line, sizeof line, "STACKUSE %X %X %X %X %zu", b.isr_bottom, b.isr_top, b.main_bottom,
-                      b.main_top, i);
-        session.line(line);
-    }
+    for (size_t i = 0; i < cases.size(); ++i) add_stack_run(session, i, cases[i]);
     play(session);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const StackCase& c = cases[i];
-        SCOPED_TRACE(std::string(c.program) + ", " + c.what);
-        StackBounds b = stack_bounds(c.program);
-        std::string depths = session.file("STACK" + std::to_string(i) + ".BIN");
-        ASSERT_EQ(depths.size(), 4u);
-        int isr = static_cast<uint8_t>(depths[0]) | static_cast<uint8_t>(depths[1]) << 8;
-        int main = static_cast<uint8_t>(depths[2]) | static_cast<uint8_t>(depths[3]) << 8;
-        std::cout << c.program << ", " << c.what << ": interrupt stack " << isr << " of "
-                  << b.isr_top - b.isr_bottom << ", main stack " << main << " of " << b.main_top - b.main_bottom
-                  << " bytes\n";
-        EXPECT_LE(2 * isr, b.isr_top - b.isr_bottom);
-        EXPECT_LE(2 * main, b.main_top - b.main_bottom);
+    for (size_t i = 0; i < cases.size(); ++i) expect_stack_margins(session, i, cases[i]);
+}
+
+// Ctrl-Break pressed on the host keyboard at the first question: the
+// keyboard hook takes the key on the interrupt stack, the break test ends
+// the run.
+TEST_F(DosPrograms, StacksHoldTwiceTheirUseAtCtrlBreak) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!program_on_path(tool)) GTEST_SKIP() << tool << " (Debian packages xvfb, xdotool) is not installed";
     }
+    const StackCase ctrl_break = {"Ctrl-Break", "DORLPRNT", "y", printer_raises(2, kRaiseReadyMarker)};
+    DosBoxSession session("svga_s3", Display::xvfb_window);
+    add_stack_run(session, 0, ctrl_break);
+    session.press_when_ready({"ctrl+Scroll_Lock"});
+    play(session);
+    expect_stack_margins(session, 0, ctrl_break);
 }
 
 // ---- start-up checks ----
