@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages of the named lists that are not
-# yet on this machine.
+# yet on this machine; with the list cpu, also the test-only npm packages of
+# tests/cpu/ (npm ci, from its package-lock.json).
 #
 #   scripts/deps.sh [LIST...]
 #
@@ -22,9 +23,21 @@ missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
+npm_folders=()
+for list in "${lists[@]}"; do
+  [ "$(basename "$list")" = cpu.txt ] && npm_folders+=("$here/../tests/cpu")
+done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+# npm ci starts afresh each time, so it runs only when the lock file is newer
+# than what it installed.
+for folder in "${npm_folders[@]}"; do
+  installed=$folder/node_modules/.package-lock.json
+  if [ ! -f "$installed" ] || [ "$folder/package-lock.json" -nt "$installed" ]; then
+    (cd "$folder" && npm ci --no-audit --no-fund)
+  fi
+done

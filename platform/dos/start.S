@@ -2,22 +2,58 @@
 # segment, with CS = DS = ES = SS at the PSP and SP near the top of the
 # memory block it granted, and jumps to the first byte.
 #
-#  1. Ask DOS for its version (INT 21h AH=30h; DOS 1 answers 0).
-#  2. Check the granted block against what the program needs: the block
+#  1. Check for an 80386 or later, before any other instruction: the rest
+#     of the program is 386 code, which an 8086, 80186 or 286 cannot run.
+#     Below a 386, write the message straight into text memory and end
+#     with exit status 1, having taken no vector and sent nothing.
+#  2. Ask DOS for its version (INT 21h AH=30h; DOS 1 answers 0).
+#  3. Check the granted block against what the program needs: the block
 #     ends at the segment in PSP offset 2, the program needs everything up
 #     to the top of its stack. This comes before the stack is touched.
-#  3. If it fits: move ESP, the whole register with its upper half zero, to
+#  4. If it fits: move ESP, the whole register with its upper half zero, to
 #     the program's stack, zero .bss (DOS does not) and, on DOS 2 and
 #     later, shrink the block to the program's size (INT 21h AH=4Ah).
 #     If it does not fit, stay on the stack DOS gave: the program then only
 #     shows its start-up message, which needs neither .bss nor more stack.
-#  4. Run the static constructors, then program_entry(), which ends the
+#  5. Run the static constructors, then program_entry(), which ends the
 #     process through INT 21h AH=4Ch and never comes back.
+#
+# The DOS-version and memory checks run only after the CPU check, so their
+# messages, written by the 386 code, are never reached on an older CPU.
 
         .code16
         .section .text.start, "ax"
         .globl _start
+# Up to the CPU check's decision the assembler takes 8086 instructions only.
+        .arch i8086
 _start:
+        pushfw                          # the flags as DOS left them, in BX
+        popw %bx
+
+        # FLAGS bits 12-15 cannot be cleared on an 8086, 8088 or 80186.
+        movw %bx, %ax
+        andw $~FLAGS_TOP_BITS, %ax
+        pushw %ax
+        popfw
+        pushfw
+        popw %ax
+        andw $FLAGS_TOP_BITS, %ax
+        cmpw $FLAGS_TOP_BITS, %ax
+        je cpu_too_old
+
+        # They cannot be set on a 286 in real mode.
+        movw %bx, %ax
+        orw $FLAGS_TOP_BITS, %ax
+        pushw %ax
+        popfw
+        pushfw
+        popw %ax
+        pushw %bx
+        popfw
+        testw $FLAGS_TOP_BITS, %ax
+        jz cpu_too_old
+
+        .arch generic32
         cld
         movw $0x3000, %ax
         int $0x21
@@ -57,6 +93,40 @@ _start:
 5:      calll _Z13program_entryv
         movw $0x4c00, %ax               # not reached: program_entry ends the process
         int $0x21
+
+# Below a 386: the message goes over the top left of the colour text page,
+# character and attribute 07h in each cell, as the other start-up messages
+# appear; then INT 20h on DOS 1, which has no exit status, INT 21h AH=4Ch
+# with status 1 on later versions. Only 8086 instructions here.
+        .arch i8086
+cpu_too_old:
+        cld
+        movw $TEXT_SEGMENT, %ax
+        movw %ax, %es
+        xorw %di, %di
+        movw $cpu_message, %si
+        movw $cpu_message_end - cpu_message, %cx
+        movb $TEXT_ATTRIBUTE, %ah
+6:      lodsb
+        stosw
+        loop 6b
+        movw $0x3000, %ax
+        int $0x21
+        cmpb $FIRST_DOS_WITH_EXIT_STATUS, %al
+        jb 7f
+        movw $0x4c01, %ax
+        int $0x21
+7:      int $0x20                       # CS is the PSP
+
+cpu_message:
+        .ascii "Requires an 80386 CPU or later"
+cpu_message_end:
+        .arch generic32
+
+        .set FLAGS_TOP_BITS, 0xf000     # IOPL, NT and bit 15
+        .set TEXT_SEGMENT, 0xb800
+        .set TEXT_ATTRIBUTE, 0x07
+        .set FIRST_DOS_WITH_EXIT_STATUS, 2
 
         .section .data.startup, "aw"
         .globl startup_dos_version, startup_memory_ok
