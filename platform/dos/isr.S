@@ -100,15 +100,21 @@ critical_error_entry:
 # on the parent's stack, with the parent's PSP current and the program's
 # memory freed but not yet reused. The hook gives everything back and ends
 # the process again, with the critical error's status.
-        .globl abort_entry
-abort_entry:
-        cli
+# Starts afresh at the top of the program's stack, with the program's
+# segments, for a path that never returns.
+.macro ON_OWN_STACK
         movw %cs, %ax
         movw %ax, %ss
         movl $__stack_top, %esp
         movw %ax, %ds
         movw %ax, %es
         cld
+.endm
+
+        .globl abort_entry
+abort_entry:
+        cli
+        ON_OWN_STACK
         sti
         calll abort_hook
 
@@ -121,12 +127,7 @@ abort_entry:
 .macro FAULT_ENTRY name, fault
         .globl \name
 \name:
-        movw %cs, %ax
-        movw %ax, %ss
-        movl $__stack_top, %esp
-        movw %ax, %ds
-        movw %ax, %es
-        cld
+        ON_OWN_STACK
         cmpb $0, in_hardware_hook
         je 1f
         movb $0, in_hardware_hook

@@ -216,10 +216,7 @@ void display_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8
         return;
     }
     for (uint32_t i = 0; i < cells; ++i) {
-        if (!cell_index(segment, offset + 2 * i, &index)) continue;
-        display.memory[index] = character;
-        display.memory[index + 1] = attribute;
-        note_written(index);
+        display_store_cell(segment, static_cast<uint16_t>(offset + 2 * i), character, attribute);
     }
 }
 

@@ -112,7 +112,7 @@ TerminalStrings load_strings(int fd) {
         strings.hide_sequence.clear();
         strings.show_sequence.clear();
     }
-    if (!capability(bell, &strings.bell_sequence)) strings.bell_sequence.clear();
+    strings.bell_sequence = bell_or_nothing();
     if (!capability(save_cursor, &strings.save_sequence) || !capability(restore_cursor, &strings.restore_sequence)) {
         strings.save_sequence = vt100.save_sequence;
         strings.restore_sequence = vt100.restore_sequence;
