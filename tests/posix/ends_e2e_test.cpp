@@ -3,6 +3,7 @@
 // process, the break key during the spooler command's end wait, a port that
 // another run holds, a terminal that takes no output, a missing or broken
 // standard descriptor.
+#include "program_fixture.h"
 #include "pty_session.h"
 
 #include <gtest/gtest.h>
@@ -55,25 +56,16 @@ bool process_group_running(pid_t group) {
     return running;
 }
 
-class Ends : public ::testing::Test {
+class Ends : public ProgramFixture {
 protected:
+    // Runs of these tests keep their standard error.
     RunOptions options(const std::string& program, std::vector<std::string> environment = {}) {
-        RunOptions o;
-        o.program = program;
-        bool port_given = false;
-        for (const std::string& entry : environment) port_given |= entry.rfind("LPT1=", 0) == 0;
-        if (!port_given) o.environment.push_back("LPT1=" + capture_);
-        o.environment.insert(o.environment.end(), environment.begin(), environment.end());
+        RunOptions o = ProgramFixture::options(program, environment);
         o.stderr_path = err_;
         return o;
     }
 
-    std::string printed() const { return hex(read_file(capture_)); }
     std::string err() const { return read_file(err_); }
-
-    static bool row_is(PtySession& s, int row, const std::string& text) {
-        return s.wait_until([&] { return s.screen().row(row) == text; });
-    }
 
     static void expect_clean_end(PtySession& s, int status) {
         EXPECT_EQ(s.wait_exit(), status);
@@ -92,8 +84,6 @@ protected:
         return pid.empty() ? -1 : static_cast<pid_t>(std::stol(pid));
     }
 
-    TempDir dir_;
-    std::string capture_ = dir_.path("lpt1.prn");
     std::string err_ = dir_.path("err");
     std::string pid_file_ = dir_.path("command.pid");
 };

@@ -1,6 +1,7 @@
 // The real dorlprint and nodorlprint in a pseudo-terminal: keys typed at the
 // terminal, the screen read through libvterm, the printer port a capture
 // file, a FIFO, /dev/full, a dead pty or a spooler command.
+#include "program_fixture.h"
 #include "pty_session.h"
 
 #include <gtest/gtest.h>
@@ -22,24 +23,8 @@ namespace {
 const std::string kDorlprint = DORLPRINT_PATH;
 const std::string kNodorlprint = NODORLPRINT_PATH;
 
-class Programs : public ::testing::Test {
+class Programs : public ProgramFixture {
 protected:
-    RunOptions options(const std::string& program, std::vector<std::string> environment = {}) {
-        RunOptions o;
-        o.program = program;
-        bool port_given = false;
-        for (const std::string& entry : environment) port_given |= entry.rfind("LPT1=", 0) == 0;
-        if (!port_given) o.environment.push_back("LPT1=" + capture_);
-        o.environment.insert(o.environment.end(), environment.begin(), environment.end());
-        return o;
-    }
-
-    std::string printed() const { return hex(read_file(capture_)); }
-
-    static bool row_is(PtySession& s, int row, const std::string& text) {
-        return s.wait_until([&] { return s.screen().row(row) == text; });
-    }
-
     // Waits for the first question, types `keys` and waits for their echo.
     static bool typed_at_the_first_question(PtySession& s, const std::string& keys) {
         if (!row_is(s, 4, kFirstQuestion)) return false;
@@ -55,9 +40,6 @@ protected:
         EXPECT_TRUE(s.screen().cursor_visible()) << "cursor left hidden";
         EXPECT_FALSE(s.screen().alternate_screen_used());
     }
-
-    TempDir dir_;
-    std::string capture_ = dir_.path("lpt1.prn");
 };
 
 // ---- the three streams of dorlprint and the two bytes of nodorlprint ----

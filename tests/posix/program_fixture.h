@@ -1,0 +1,34 @@
+// What the end-to-end suites share: a temporary folder with the capture
+// file that stands for printer port 1, and runs of a program that print
+// there unless they name a port of their own.
+#pragma once
+
+#include "pty_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class ProgramFixture : public ::testing::Test {
+protected:
+    RunOptions options(const std::string& program, std::vector<std::string> environment = {}) {
+        RunOptions o;
+        o.program = program;
+        bool port_given = false;
+        for (const std::string& entry : environment) port_given |= entry.rfind("LPT1=", 0) == 0;
+        if (!port_given) o.environment.push_back("LPT1=" + capture_);
+        o.environment.insert(o.environment.end(), environment.begin(), environment.end());
+        return o;
+    }
+
+    // What the capture file holds, in hex.
+    std::string printed() const { return hex(read_file(capture_)); }
+
+    static bool row_is(PtySession& s, int row, const std::string& text) {
+        return s.wait_until([&] { return s.screen().row(row) == text; });
+    }
+
+    TempDir dir_;
+    std::string capture_ = dir_.path("lpt1.prn");
+};
