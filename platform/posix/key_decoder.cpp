@@ -1,6 +1,6 @@
 #include "platform/posix/key_decoder.h"
 
-#include "platform/posix/glyphs.h"
+#include "platform/host/glyphs.h"
 
 #include <string.h>
 

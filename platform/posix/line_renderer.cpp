@@ -1,6 +1,6 @@
 #include "platform/posix/line_renderer.h"
 
-#include "platform/posix/glyphs.h"
+#include "platform/host/glyphs.h"
 
 namespace {
 

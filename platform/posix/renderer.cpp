@@ -1,6 +1,6 @@
 #include "platform/posix/renderer.h"
 
-#include "platform/posix/glyphs.h"
+#include "platform/host/glyphs.h"
 
 #include <stdint.h>
 #include <string.h>

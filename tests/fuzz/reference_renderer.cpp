@@ -1,6 +1,6 @@
 #include "tests/fuzz/reference_renderer.h"
 
-#include "platform/posix/glyphs.h"
+#include "platform/host/glyphs.h"
 
 #include <stdio.h>
 

@@ -1,6 +1,6 @@
 // The renderer and the code page 437 glyphs, checked through a real
 // terminal emulator: what the terminal shows after the renderer's bytes.
-#include "platform/posix/glyphs.h"
+#include "platform/host/glyphs.h"
 #include "platform/posix/renderer.h"
 #include "vterm_screen.h"
 

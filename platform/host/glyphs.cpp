@@ -1,4 +1,4 @@
-#include "platform/posix/glyphs.h"
+#include "platform/host/glyphs.h"
 
 namespace {
 
