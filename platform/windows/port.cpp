@@ -1,0 +1,3 @@
+#include "platform/windows/port.h"
+
+void port_report() {}

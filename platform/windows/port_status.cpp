@@ -1,0 +1,1 @@
+// Placeholder: the Windows errors to printer status.

@@ -1,0 +1,1 @@
+// Placeholder: what LPT1 names.

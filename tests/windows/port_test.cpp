@@ -1,0 +1,1 @@
+// Placeholder: the port units tests.
