@@ -1,0 +1,1 @@
+// Placeholder: a Windows printer queue as the port.
