@@ -21,7 +21,7 @@ void record_end(uint8_t status) {
 
 void record_wake() { ++seen.wakes; }
 
-class EventsTest : public testing::Test {
+class WindowsEventsTest : public testing::Test {
 protected:
     void SetUp() override {
         events_reset();
@@ -48,7 +48,7 @@ const ReactionCase kReactionCases[] = {
     {7, ConsoleEventReaction::not_ours, false},
 };
 
-TEST_F(EventsTest, EachEventHasItsReaction) {
+TEST_F(WindowsEventsTest, EachEventHasItsReaction) {
     for (const ReactionCase& c : kReactionCases) {
         SCOPED_TRACE(c.event);
         EXPECT_EQ(console_event_reaction(c.event), c.reaction);
@@ -56,7 +56,7 @@ TEST_F(EventsTest, EachEventHasItsReaction) {
     }
 }
 
-TEST_F(EventsTest, CtrlCIsIgnoredEntirely) {
+TEST_F(WindowsEventsTest, CtrlCIsIgnoredEntirely) {
     EXPECT_TRUE(events_note_console_event(kConsoleCtrlC));
     EXPECT_FALSE(events_break_take());
     EXPECT_FALSE(events_end_pending());
@@ -65,7 +65,7 @@ TEST_F(EventsTest, CtrlCIsIgnoredEntirely) {
     EXPECT_EQ(seen.ends, 0);
 }
 
-TEST_F(EventsTest, BreakIsTakenOnceAndWakesTheWait) {
+TEST_F(WindowsEventsTest, BreakIsTakenOnceAndWakesTheWait) {
     EXPECT_TRUE(events_note_console_event(kConsoleCtrlBreak));
     EXPECT_EQ(seen.wakes, 1);
     EXPECT_TRUE(events_break_take());
@@ -74,7 +74,7 @@ TEST_F(EventsTest, BreakIsTakenOnceAndWakesTheWait) {
     EXPECT_EQ(seen.ends, 0);  // a break is no end
 }
 
-TEST_F(EventsTest, EndIsActedOnAtOnceWithTheHangUpStatus) {
+TEST_F(WindowsEventsTest, EndIsActedOnAtOnceWithTheHangUpStatus) {
     EXPECT_EQ(events_end_status(), 0);
     events_note_console_event(kConsoleClose);
     EXPECT_EQ(seen.wakes, 1);
@@ -90,7 +90,7 @@ TEST_F(EventsTest, EndIsActedOnAtOnceWithTheHangUpStatus) {
 // Bytes sent since the last key wait make part of a sequence: the end
 // waits for the key wait that ends the run of bytes, or for a port that
 // takes no byte (acted_on).
-TEST_F(EventsTest, EndWaitsWhileBytesAreGoingOut) {
+TEST_F(WindowsEventsTest, EndWaitsWhileBytesAreGoingOut) {
     events_note_key_wait();
     events_note_byte_sent();
     events_note_console_event(kConsoleShutdown);
@@ -106,21 +106,21 @@ TEST_F(EventsTest, EndWaitsWhileBytesAreGoingOut) {
     EXPECT_EQ(seen.status, 129);
 }
 
-TEST_F(EventsTest, EndBeforeTheFirstByteOfARunIsActedOn) {
+TEST_F(WindowsEventsTest, EndBeforeTheFirstByteOfARunIsActedOn) {
     events_note_key_wait();
     events_note_console_event(kConsoleLogoff);
     events_service(Ends::between_sequences);
     EXPECT_EQ(seen.ends, 1);
 }
 
-TEST_F(EventsTest, EndAtAPortThatTakesNoByteIsActedOn) {
+TEST_F(WindowsEventsTest, EndAtAPortThatTakesNoByteIsActedOn) {
     events_note_byte_sent();
     events_note_console_event(kConsoleClose);
     events_service(Ends::acted_on);
     EXPECT_EQ(seen.ends, 1);
 }
 
-TEST_F(EventsTest, InputGoneEndsAsAClose) {
+TEST_F(WindowsEventsTest, InputGoneEndsAsAClose) {
     events_note_end();
     EXPECT_EQ(seen.wakes, 1);
     events_service(Ends::acted_on);
@@ -130,7 +130,7 @@ TEST_F(EventsTest, InputGoneEndsAsAClose) {
 
 // Before install (the handler may already run) events are kept, and the
 // end is acted on once there is a reaction.
-TEST_F(EventsTest, EventsBeforeInstallAreKept) {
+TEST_F(WindowsEventsTest, EventsBeforeInstallAreKept) {
     events_reset();
     EXPECT_TRUE(events_note_console_event(kConsoleClose));
     events_service(Ends::acted_on);

@@ -53,9 +53,9 @@ const EventCase kEventCases[] = {
     {"low_surrogate_one_key", {KeyDirection::down, 0, 0, 0xDE00, kNoModifiers}, {0xFF, 0}},
 };
 
-class KeyEventTest : public testing::TestWithParam<EventCase> {};
+class WindowsKeyEventTest : public testing::TestWithParam<EventCase> {};
 
-TEST_P(KeyEventTest, GivesThePcKeystroke) {
+TEST_P(WindowsKeyEventTest, GivesThePcKeystroke) {
     const EventCase& c = GetParam();
     Keystroke key{0xEE, 0xEE};
     bool given = key_event_keystroke(c.event, &key);
@@ -68,7 +68,7 @@ TEST_P(KeyEventTest, GivesThePcKeystroke) {
     EXPECT_EQ(key.scan, c.expected.scan);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, KeyEventTest, testing::ValuesIn(kEventCases),
+INSTANTIATE_TEST_SUITE_P(Events, WindowsKeyEventTest, testing::ValuesIn(kEventCases),
                          [](const testing::TestParamInfo<EventCase>& param_info) { return param_info.param.name; });
 
 // The characters of the keys that `bytes` give.
@@ -103,14 +103,14 @@ const StreamCase kStreamCases[] = {
     {"stray_continuation", "\xa9y", {'y'}},
 };
 
-class StreamDecoderTest : public testing::TestWithParam<StreamCase> {};
+class WindowsStreamDecoderTest : public testing::TestWithParam<StreamCase> {};
 
-TEST_P(StreamDecoderTest, GivesOneAnswerALine) { EXPECT_EQ(stream_keys(GetParam().bytes), GetParam().keys); }
+TEST_P(WindowsStreamDecoderTest, GivesOneAnswerALine) { EXPECT_EQ(stream_keys(GetParam().bytes), GetParam().keys); }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, StreamDecoderTest, testing::ValuesIn(kStreamCases),
+INSTANTIATE_TEST_SUITE_P(Bytes, WindowsStreamDecoderTest, testing::ValuesIn(kStreamCases),
                          [](const testing::TestParamInfo<StreamCase>& param_info) { return param_info.param.name; });
 
-TEST(StreamDecoderTest, EnterAndEraseHaveThePcScanCodes) {
+TEST(WindowsStreamDecoderTest, EnterAndEraseHaveThePcScanCodes) {
     StreamDecoder decoder;
     stream_decoder_reset(decoder);
     Keystroke key;
