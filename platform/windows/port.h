@@ -59,6 +59,7 @@ void port_note_timed_out();
 DWORD port_finish();
 
 // Writes what there is to say on standard error: the line about a port that
-// could not be reached or failed, with the system's own message, or one
-// that gave up. Called once at the end, after the console is given back.
+// could not be reached or a queue that failed, with the system's own
+// message, or one that gave up. Called once at the end, after the console
+// is given back.
 void port_report();
