@@ -114,6 +114,8 @@ DWORD open_device_or_file() {
     return error;
 }
 
+// A port may end a write having taken nothing, as a serial port does at
+// its own write time-out: the byte is tried again until LPT1_TIMEOUT.
 PortStep written(DWORD count, DWORD* error) {
     if (count == 1) return PortStep::taken;
     *error = 0;
