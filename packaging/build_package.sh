@@ -26,7 +26,9 @@ echo "CXXFLAGS=$CXXFLAGS"
 echo "LDFLAGS=$LDFLAGS"
 
 log=$build/build.log
-if ! { cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF "$@" &&
+# The Debian package holds the POSIX and DOS programs; the Windows programs
+# have packages of their own, so the cross build is left out here.
+if ! { cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DDORLPRINT_WINDOWS=OFF "$@" &&
        cmake --build "$build" -j "$(nproc)" &&
        (cd "$build/package" && cpack -G DEB --config "$build/CPackConfig.cmake"); } >"$log" 2>&1; then
   echo "FAIL: the package could not be built"
