@@ -1,3 +1,243 @@
+// The port is opened at the first byte, never before. A device or file is
+// written one byte at a time with overlapped writes, so a byte the port
+// does not take can be waited for, given up at the time-out and cancelled;
+// a queue is handed each byte by the spooler.
 #include "platform/windows/port.h"
 
-void port_report() {}
+#include "platform/windows/diagnostics.h"
+#include "platform/windows/port_status.h"
+#include "platform/windows/port_target.h"
+#include "platform/windows/spooler.h"
+
+#include <stdio.h>
+
+#include <string>
+
+// The pure mapping names the Windows errors itself; here they meet the
+// system's own header.
+static_assert(kWindowsFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(kWindowsPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(kWindowsNotReady == ERROR_NOT_READY);
+static_assert(kWindowsOutOfPaper == ERROR_OUT_OF_PAPER);
+static_assert(kWindowsSharingViolation == ERROR_SHARING_VIOLATION);
+static_assert(kWindowsHandleDiskFull == ERROR_HANDLE_DISK_FULL);
+static_assert(kWindowsBadNetPath == ERROR_BAD_NETPATH);
+static_assert(kWindowsDeviceNotExisting == ERROR_DEV_NOT_EXIST);
+static_assert(kWindowsBadNetName == ERROR_BAD_NET_NAME);
+static_assert(kWindowsInvalidParameter == ERROR_INVALID_PARAMETER);
+static_assert(kWindowsDiskFull == ERROR_DISK_FULL);
+static_assert(kWindowsSemaphoreTimeOut == ERROR_SEM_TIMEOUT);
+static_assert(kWindowsWaitTimeOut == WAIT_TIMEOUT);
+static_assert(kWindowsOperationAborted == ERROR_OPERATION_ABORTED);
+static_assert(kWindowsInvalidPrinterName == ERROR_INVALID_PRINTER_NAME);
+static_assert(kWindowsTimeOut == ERROR_TIMEOUT);
+
+namespace {
+
+// Both halves of an overlapped write's offset set: the end of the file,
+// wherever that is now. A device ignores the offset; a file behind the
+// LPT1 device is appended to, as a file named by path is.
+constexpr DWORD kEndOfFile = 0xFFFFFFFF;
+
+struct Port {
+    bool configured = false;
+    PortTarget target{PortKind::device, kDefaultDevice};
+    int timeout_ms = kDefaultTimeoutMs;
+    bool open = false;
+    HANDLE handle = INVALID_HANDLE_VALUE;  // a device or file
+    HANDLE write_done = nullptr;
+    OVERLAPPED write{};
+    uint8_t character = 0;  // the byte under way, which the system reads until the write ends
+    bool write_pending = false;
+    std::string unreachable;  // the one line about the port itself
+    std::string failure;      // how the queue's document failed at its end
+};
+
+Port port;
+
+// The variable's value in UTF-8; false when it is unset or empty.
+bool environment_value(const wchar_t* name, std::string* value) {
+    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) return false;
+    std::wstring wide(size, L'\0');
+    DWORD length = GetEnvironmentVariableW(name, &wide[0], size);
+    if (length == 0 || length >= size) return false;
+    wide.resize(length);
+    *value = diagnostics_utf8(wide);
+    return true;
+}
+
+void configure() {
+    if (port.configured) return;
+    port.configured = true;
+    std::string setting;
+    port.target = port_target_from_setting(environment_value(L"LPT1", &setting) ? setting.c_str() : nullptr);
+    port.timeout_ms = port_target_timeout_ms(environment_value(L"LPT1_TIMEOUT", &setting) ? setting.c_str() : nullptr);
+}
+
+std::string seconds_text(int ms) {
+    char text[32];
+    snprintf(text, sizeof text, "%g s", ms / 1000.0);
+    return text;
+}
+
+std::string line_prefix() {
+    const char* kind = port.target.kind == PortKind::queue ? "printer " : "";
+    return std::string(diagnostics_program_name()) + ": LPT1 " + kind + port.target.name + ": ";
+}
+
+void note_unreachable(const std::string& reason) {
+    if (port.unreachable.empty()) port.unreachable = line_prefix() + reason;
+}
+
+// A device is opened as it is, never created; a file is created if missing
+// and only ever appended to. Either is shared for reading alone, so a
+// second run at once gets ERROR_SHARING_VIOLATION.
+HANDLE open_handle() {
+    std::wstring name = diagnostics_wide(port.target.name);
+    if (port.target.kind == PortKind::device) {
+        return CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
+                           nullptr);
+    }
+    return CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+}
+
+DWORD open_device_or_file() {
+    port.write_done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (port.write_done == nullptr) return GetLastError();
+    port.handle = open_handle();
+    if (port.handle != INVALID_HANDLE_VALUE) return 0;
+    DWORD error = GetLastError();
+    CloseHandle(port.write_done);
+    port.write_done = nullptr;
+    return error;
+}
+
+PortStep written(DWORD count, DWORD* error) {
+    if (count == 1) return PortStep::taken;
+    *error = 0;
+    return PortStep::not_taken;
+}
+
+PortStep failed(DWORD windows_error, DWORD* error) {
+    *error = windows_error;
+    note_unreachable(diagnostics_system_message(windows_error));
+    return PortStep::failed;
+}
+
+}  // namespace
+
+int port_timeout_ms() {
+    configure();
+    return port.timeout_ms;
+}
+
+DWORD port_open() {
+    configure();
+    if (port.open) return 0;
+    DWORD error = 0;
+    switch (port.target.kind) {
+    case PortKind::no_queue:
+        if (port.unreachable.empty()) {
+            port.unreachable = std::string(diagnostics_program_name()) + ": LPT1 names an empty printer after '" +
+                               kQueueMark + "'";
+        }
+        return ERROR_INVALID_PARAMETER;
+    case PortKind::queue:
+        error = spooler_open(diagnostics_wide(port.target.name), diagnostics_wide(diagnostics_program_name()));
+        break;
+    case PortKind::device:
+    case PortKind::file:
+        error = open_device_or_file();
+        break;
+    }
+    if (error == 0) {
+        port.open = true;
+    } else if (error != ERROR_SHARING_VIOLATION) {
+        note_unreachable(diagnostics_system_message(error));
+    }
+    return error;
+}
+
+bool port_is_open() { return port.open; }
+
+PortStep port_write(uint8_t character, DWORD* error) {
+    if (port.target.kind == PortKind::queue) {
+        DWORD spooler_error = spooler_write(character);
+        return spooler_error == 0 ? PortStep::taken : failed(spooler_error, error);
+    }
+    port.character = character;
+    port.write = OVERLAPPED{};
+    port.write.Offset = kEndOfFile;
+    port.write.OffsetHigh = kEndOfFile;
+    port.write.hEvent = port.write_done;
+    if (!WriteFile(port.handle, &port.character, 1, nullptr, &port.write)) {
+        DWORD write_error = GetLastError();
+        if (write_error != ERROR_IO_PENDING) return failed(write_error, error);
+        port.write_pending = true;
+        return PortStep::waiting;
+    }
+    DWORD count = 0;
+    if (!GetOverlappedResult(port.handle, &port.write, &count, FALSE)) return failed(GetLastError(), error);
+    return written(count, error);
+}
+
+HANDLE port_write_event() { return port.write_done; }
+
+PortStep port_write_result(DWORD* error) {
+    DWORD count = 0;
+    if (!GetOverlappedResult(port.handle, &port.write, &count, FALSE)) {
+        DWORD write_error = GetLastError();
+        if (write_error == ERROR_IO_INCOMPLETE) return PortStep::waiting;
+        port.write_pending = false;
+        return failed(write_error, error);
+    }
+    port.write_pending = false;
+    return written(count, error);
+}
+
+// A cancelled write may still have ended first, either way; it is over
+// only once GetOverlappedResult says so, and until then the system may
+// still read the byte and the OVERLAPPED.
+PortStep port_write_cancel(DWORD* error) {
+    if (!port.write_pending) return PortStep::not_taken;
+    CancelIoEx(port.handle, &port.write);
+    DWORD count = 0;
+    BOOL ended = GetOverlappedResult(port.handle, &port.write, &count, TRUE);
+    DWORD write_error = ended ? 0 : GetLastError();
+    port.write_pending = false;
+    if (write_error == ERROR_OPERATION_ABORTED) return PortStep::not_taken;
+    return write_error != 0 ? failed(write_error, error) : written(count, error);
+}
+
+void port_note_timed_out() {
+    if (!port.open) {
+        note_unreachable("in use by another run for " + seconds_text(port.timeout_ms) + " (LPT1_TIMEOUT)");
+    } else {
+        note_unreachable("no byte accepted within " + seconds_text(port.timeout_ms) + " (LPT1_TIMEOUT)");
+    }
+}
+
+DWORD port_finish() {
+    DWORD error = 0;
+    if (port.target.kind == PortKind::queue) {
+        error = spooler_finish();
+        if (error != 0) port.failure = line_prefix() + "the document failed: " + diagnostics_system_message(error);
+    }
+    DWORD ignored = 0;
+    port_write_cancel(&ignored);
+    if (port.handle != INVALID_HANDLE_VALUE) CloseHandle(port.handle);
+    if (port.write_done != nullptr) CloseHandle(port.write_done);
+    port.handle = INVALID_HANDLE_VALUE;
+    port.write_done = nullptr;
+    port.open = false;
+    return error;
+}
+
+void port_report() {
+    if (!port.unreachable.empty()) diagnostics_write_line(port.unreachable);
+    if (!port.failure.empty()) diagnostics_write_line(port.failure);
+    port.unreachable.clear();
+    port.failure.clear();
+}

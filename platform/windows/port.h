@@ -5,12 +5,59 @@
 //                  program's bytes
 //   printer:NAME   the Windows printer queue NAME, given the bytes as one
 //                  RAW document
+//   \\.\NAME       that device
 //   a path         a file, created if missing and appended to
 // A byte that the port does not take is waited for up to LPT1_TIMEOUT
-// seconds (20 by default, as a PC BIOS waits).
+// seconds (20 by default, as a PC BIOS waits). The port is opened at the
+// first byte and held, shared for reading only, to the end of the run, so
+// the bytes of two runs never mix: the second finds the port busy.
 #pragma once
 
+#include <windows.h>
+
+#include <stdint.h>
+
+// How long a byte may wait, from LPT1_TIMEOUT.
+int port_timeout_ms();
+
+// Opens the port LPT1 names. 0, or the Windows error:
+// ERROR_SHARING_VIOLATION while another run holds it, which is worth
+// trying again; any other is kept for standard error.
+DWORD port_open();
+bool port_is_open();
+
+// Where a byte given to the port is.
+enum class PortStep : uint8_t {
+    taken,      // the port has it
+    waiting,    // the write is under way: wait on port_write_event()
+    not_taken,  // the port gave it back untaken: try it again later
+    failed,     // the write failed with the Windows error given
+};
+
+// Starts the write of `character`.
+PortStep port_write(uint8_t character, DWORD* error);
+
+// Signalled when the write under way has ended.
+HANDLE port_write_event();
+
+// After port_write_event() is signalled: how the write ended (waiting
+// still, should the event have been set early).
+PortStep port_write_result(DWORD* error);
+
+// Cancels the write under way and waits until the system lets go of it:
+// not_taken when it was cancelled, or how it ended first.
+PortStep port_write_cancel(DWORD* error);
+
+// Notes for standard error that the port was given up at the time-out:
+// held by another run, or taking no byte.
+void port_note_timed_out();
+
+// At the end: ends the queue's document, cancels a write still under way
+// and closes the port. 0, or the Windows error of the document's end, kept
+// for standard error. Safe to call twice.
+DWORD port_finish();
+
 // Writes what there is to say on standard error: the line about a port that
-// could not be reached, with the system's own message, or one that gave up.
-// Called once at the end, after the console is given back.
+// could not be reached or failed, with the system's own message, or one
+// that gave up. Called once at the end, after the console is given back.
 void port_report();

@@ -1,1 +1,29 @@
-// Placeholder: the Windows errors to printer status.
+#include "platform/windows/port_status.h"
+
+#include "platform/printer.h"
+
+uint8_t printer_status_from_windows_error(uint32_t error) {
+    switch (error) {
+    case 0:
+        return kPrinterAccepted;
+    case kWindowsDiskFull:
+    case kWindowsHandleDiskFull:
+    case kWindowsOutOfPaper:
+        return kPrinterOutOfPaper;
+    case kWindowsFileNotFound:
+    case kWindowsPathNotFound:
+    case kWindowsBadNetPath:
+    case kWindowsBadNetName:
+    case kWindowsInvalidPrinterName:
+    case kWindowsNotReady:
+    case kWindowsDeviceNotExisting:
+    case kWindowsSharingViolation:
+    case kWindowsSemaphoreTimeOut:
+    case kWindowsWaitTimeOut:
+    case kWindowsTimeOut:
+    case kWindowsOperationAborted:
+        return kPrinterTimeOut;
+    default:
+        return kPrinterIoError;
+    }
+}

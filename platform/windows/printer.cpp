@@ -1,6 +1,88 @@
-// Placeholder until the port is built: no printer is ever there.
+// The BIOS printer service on Windows: printer port 1 is the port LPT1
+// names, and the Windows error says what the status bits are.
 #include "platform/printer.h"
 
-uint8_t printer_print_char(uint8_t, uint8_t) { return kPrinterTimeOut; }
+#include "platform/windows/events.h"
+#include "platform/windows/port.h"
+#include "platform/windows/port_status.h"
+#include "platform/windows/wait.h"
 
-uint8_t printer_finish(uint8_t) { return kPrinterAccepted; }
+namespace {
+
+// How often a port is tried again when it gave a byte back untaken, or
+// another run holds it.
+constexpr int64_t kRetryIntervalMs = 10;
+
+int64_t shorter(int64_t a, int64_t b) { return a < b ? a : b; }
+
+// A port that takes no byte may hold the run for the whole time-out: an end
+// noted meanwhile is acted on here rather than kept back.
+WaitResult wait_at_port(HANDLE handle, int64_t ms) {
+    WaitResult result = wait_for_handle(handle, static_cast<DWORD>(ms));
+    if (result == WaitResult::woken) events_service(Ends::acted_on);
+    return result;
+}
+
+// Opens the port, trying again while another run holds it.
+DWORD open_port(int64_t deadline) {
+    for (;;) {
+        DWORD error = port_open();
+        if (error != ERROR_SHARING_VIOLATION) return error;
+        int64_t left = deadline - wait_now_ms();
+        if (left <= 0) {
+            port_note_timed_out();
+            return error;
+        }
+        wait_at_port(nullptr, shorter(left, kRetryIntervalMs));
+    }
+}
+
+// Gives `character` to the port and waits until it is taken, the write fails or
+// the deadline passes; a write still under way then is cancelled.
+DWORD send_byte(uint8_t character, int64_t deadline) {
+    DWORD error = 0;
+    PortStep step = port_write(character, &error);
+    for (;;) {
+        if (step == PortStep::taken) return 0;
+        if (step == PortStep::failed) return error;
+        int64_t left = deadline - wait_now_ms();
+        if (left <= 0 && step == PortStep::waiting) {
+            step = port_write_cancel(&error);
+            continue;
+        }
+        if (left <= 0) {
+            port_note_timed_out();
+            return ERROR_TIMEOUT;
+        }
+        if (step == PortStep::waiting) {
+            if (wait_at_port(port_write_event(), left) == WaitResult::ready) step = port_write_result(&error);
+        } else {
+            wait_at_port(nullptr, shorter(left, kRetryIntervalMs));
+            step = port_write(character, &error);
+        }
+    }
+}
+
+}  // namespace
+
+// INT 17h AH=00h on Windows: the byte is tried until the port takes it,
+// fails, or the time-out passes; control events are acted on while it
+// waits.
+uint8_t printer_print_char(uint8_t printer, uint8_t character) {
+    events_service(Ends::between_sequences);
+    if (printer != kPrinterPort1) return kPrinterTimeOut;
+    int64_t deadline = wait_now_ms() + port_timeout_ms();
+    DWORD error = port_is_open() ? 0 : open_port(deadline);
+    if (error == 0) error = send_byte(character, deadline);
+    if (error != 0) return printer_status_from_windows_error(error);
+    events_note_byte_sent();
+    return kPrinterAccepted;
+}
+
+// A document the spooler did not take at its end is lost whatever the
+// reason, as a spooler command that failed is on POSIX: an I/O error.
+uint8_t printer_finish(uint8_t printer) {
+    if (printer != kPrinterPort1) return kPrinterAccepted;
+    if (port_finish() != 0) return kPrinterIoError;
+    return kPrinterAccepted;
+}

@@ -1,1 +1,109 @@
-// Placeholder: the port units tests.
+// Printer port 1 on Windows, below the Win32 calls: what LPT1 and
+// LPT1_TIMEOUT name, and what a Windows error becomes at the core.
+#include "common/printer_channel.h"
+#include "platform/printer.h"
+#include "platform/windows/port_status.h"
+#include "platform/windows/port_target.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WindowsPortStatus, WindowsErrorsBecomeTheRunTimeErrors) {
+    constexpr uint32_t kAccessDenied = 5;
+    constexpr uint32_t kGeneralFailure = 31;
+    constexpr uint32_t kWriteFault = 29;
+    constexpr uint32_t kInvalidName = 123;
+    struct Case {
+        uint32_t error;
+        RunTimeError reported;
+    };
+    const Case cases[] = {
+        {kWindowsDiskFull, RunTimeError::printer_out_of_paper},
+        {kWindowsHandleDiskFull, RunTimeError::printer_out_of_paper},
+        {kWindowsOutOfPaper, RunTimeError::printer_out_of_paper},
+        {kWindowsFileNotFound, RunTimeError::printer_time_out},
+        {kWindowsPathNotFound, RunTimeError::printer_time_out},
+        {kWindowsBadNetPath, RunTimeError::printer_time_out},
+        {kWindowsBadNetName, RunTimeError::printer_time_out},
+        {kWindowsInvalidPrinterName, RunTimeError::printer_time_out},
+        {kWindowsNotReady, RunTimeError::printer_time_out},
+        {kWindowsDeviceNotExisting, RunTimeError::printer_time_out},
+        {kWindowsSharingViolation, RunTimeError::printer_time_out},
+        {kWindowsSemaphoreTimeOut, RunTimeError::printer_time_out},
+        {kWindowsWaitTimeOut, RunTimeError::printer_time_out},
+        {kWindowsTimeOut, RunTimeError::printer_time_out},
+        {kWindowsOperationAborted, RunTimeError::printer_time_out},
+        {kAccessDenied, RunTimeError::printer_io_error},
+        {kGeneralFailure, RunTimeError::printer_io_error},
+        {kWriteFault, RunTimeError::printer_io_error},
+        {kInvalidName, RunTimeError::printer_io_error},
+        {kWindowsInvalidParameter, RunTimeError::printer_io_error},  // the refused empty queue name
+    };
+    for (const Case& c : cases) {
+        uint8_t status = printer_status_from_windows_error(c.error);
+        RunTimeError reported{};
+        ASSERT_TRUE(printer_status_error(status, &reported)) << "error " << c.error;
+        EXPECT_EQ(reported, c.reported) << "error " << c.error;
+        EXPECT_EQ(status & ~(kPrinterOutOfPaper | kPrinterIoError | kPrinterTimeOut), 0) << "error " << c.error;
+    }
+    RunTimeError untouched = RunTimeError::printer_io_error;
+    EXPECT_EQ(printer_status_from_windows_error(0), kPrinterAccepted);
+    EXPECT_FALSE(printer_status_error(printer_status_from_windows_error(0), &untouched));
+}
+
+TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
+    struct Case {
+        const char* setting;
+        PortKind kind;
+        const char* name;
+    };
+    const Case cases[] = {
+        {nullptr, PortKind::device, "\\\\.\\LPT1"},
+        {"", PortKind::device, "\\\\.\\LPT1"},
+        {"   ", PortKind::device, "\\\\.\\LPT1"},  // `set LPT1= ` meant to clear it
+        {" \t", PortKind::device, "\\\\.\\LPT1"},
+        {"printer:Office", PortKind::queue, "Office"},
+        {"printer:HP LaserJet 4 (copy 1)", PortKind::queue, "HP LaserJet 4 (copy 1)"},
+        {"printer:  Office \t", PortKind::queue, "Office"},
+        {"PRINTER:x", PortKind::queue, "x"},
+        {"Printer:\\\\server\\forms", PortKind::queue, "\\\\server\\forms"},
+        {"printer:Büro", PortKind::queue, "Büro"},
+        {"printer:", PortKind::no_queue, ""},
+        {"printer:   ", PortKind::no_queue, ""},
+        {"printer:\t", PortKind::no_queue, ""},
+        {" printer:x", PortKind::file, " printer:x"},  // not the mark: left to the system's path rules
+        {"printers:x", PortKind::file, "printers:x"},
+        {"printer", PortKind::file, "printer"},
+        {"\\\\.\\LPT2", PortKind::device, "\\\\.\\LPT2"},
+        {"\\\\.\\pipe\\forms", PortKind::device, "\\\\.\\pipe\\forms"},
+        {"C:\\forms\\capture.prn", PortKind::file, "C:\\forms\\capture.prn"},
+        {"capture.prn", PortKind::file, "capture.prn"},
+        {"\\\\server\\share\\capture.prn", PortKind::file, "\\\\server\\share\\capture.prn"},
+        {"c:/forms/Büro.prn", PortKind::file, "c:/forms/Büro.prn"},
+        {" capture.prn", PortKind::file, " capture.prn"},
+    };
+    for (const Case& c : cases) {
+        const char* shown = c.setting == nullptr ? "(unset)" : c.setting;
+        PortTarget target = port_target_from_setting(c.setting);
+        EXPECT_EQ(target.kind, c.kind) << shown;
+        EXPECT_EQ(target.name, c.name) << shown;
+    }
+}
+
+TEST(WindowsPortTarget, TimeOutIsSecondsUpToADayElseTheBiosDefault) {
+    struct Case {
+        const char* setting;
+        int ms;
+    };
+    const Case cases[] = {
+        {nullptr, 20000}, {"", 20000},    {"5", 5000},         {"0", 0},          {"0.3", 300},
+        {"1e1", 10000},   {"5s", 20000},  {"86400", 86400000}, {"86400.5", 20000}, {"-1", 20000},
+        {"abc", 20000},   {"5 ", 20000},  {"inf", 20000},      {"nan", 20000},    {"1e400", 20000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(port_target_timeout_ms(c.setting), c.ms) << (c.setting == nullptr ? "(unset)" : c.setting);
+    }
+}
+
+}  // namespace

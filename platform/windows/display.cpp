@@ -1,0 +1,224 @@
+#include "platform/windows/display.h"
+
+#include "platform/host/glyphs.h"
+#include "platform/windows/console.h"
+
+#include <string.h>
+
+namespace {
+
+constexpr uint32_t kTextMemoryBase = 0xB0000;
+constexpr uint32_t kTextMemorySize = 0x10000;
+constexpr uint8_t kRows = 25;
+constexpr uint8_t kColumnsMax = 80;
+constexpr uint16_t kStartShape = 0x0607;  // a visible underline cursor
+constexpr uint8_t kBlank = ' ';
+constexpr uint8_t kNormalAttribute = 0x07;
+constexpr uint8_t kCellLines = 8;  // scan lines of a character cell, as on the CGA
+constexpr uint8_t kShapeLineMask = 0x1F;
+
+// How a row stands against the console: never stored in by the program
+// (left as the console has it), stored in and shown, or stored in since
+// the last sync.
+enum class Row : uint8_t { foreign, shown, changed };
+
+struct ShownCursor {
+    bool known;
+    SHORT x;
+    SHORT y;
+    DWORD size;
+    BOOL visible;
+};
+
+struct Display {
+    uint8_t memory[kTextMemorySize];
+    Row rows[kRows];
+    uint32_t page_base;   // index of the displayed page in `memory`
+    uint32_t page_cells;  // cells of the displayed page: 25 rows of the width
+    uint8_t mode;
+    uint8_t page;
+    uint8_t cursor_row;
+    uint8_t cursor_column;
+    uint16_t shape;
+    bool bell;
+    ShownCursor shown_cursor;
+};
+
+Display display;
+
+uint8_t columns() { return video_mode_columns(display.mode); }
+
+uint32_t page_index(uint8_t mode, uint8_t page) {
+    return uint32_t{video_mode_segment(mode)} * 16 + page * uint32_t{video_mode_page_bytes(mode)} - kTextMemoryBase;
+}
+
+// The index into the model of segment:offset, when the cell lies inside (an
+// address below the model wraps round to a large index).
+bool cell_index(uint16_t segment, uint32_t offset, uint32_t* index) {
+    *index = uint32_t{segment} * 16 + offset - kTextMemoryBase;
+    return *index + 1 < kTextMemorySize;
+}
+
+void blank_memory(uint32_t from, uint32_t to) {
+    for (uint32_t at = from; at + 1 < to; at += 2) {
+        display.memory[at] = kBlank;
+        display.memory[at + 1] = kNormalAttribute;
+    }
+}
+
+void set_page(uint8_t mode, uint8_t page) {
+    display.mode = mode;
+    display.page = page;
+    display.page_base = page_index(mode, page);
+    display.page_cells = uint32_t{kRows} * video_mode_columns(mode);
+}
+
+void mark_rows(Row row) {
+    for (Row& each : display.rows) each = row;
+}
+
+// Marks the row of the displayed page's cell at text memory index `index`
+// as changed.
+void note_written(uint32_t index) {
+    uint32_t cell = (index - display.page_base) / 2;  // wraps below the page
+    if (cell >= display.page_cells) return;
+    display.rows[cell / columns()] = Row::changed;
+}
+
+void write_row(const ConsoleWindow& found, uint8_t row) {
+    SHORT top = static_cast<SHORT>(found.window.Top + row);
+    if (top >= found.buffer.Y || found.window.Left >= found.buffer.X) return;
+    CHAR_INFO cells[kColumnsMax];
+    const uint8_t* text = &display.memory[display.page_base + 2u * row * columns()];
+    for (uint8_t column = 0; column < columns(); ++column) {
+        cells[column].Char.UnicodeChar = static_cast<WCHAR>(cp437_code_point(text[2 * column]));
+        cells[column].Attributes = text[2 * column + 1];
+    }
+    SHORT right = static_cast<SHORT>(found.window.Left + columns() - 1);
+    if (right >= found.buffer.X) right = static_cast<SHORT>(found.buffer.X - 1);
+    SMALL_RECT region = {found.window.Left, top, right, top};
+    WriteConsoleOutputW(console_output(), cells, COORD{static_cast<SHORT>(columns()), 1}, COORD{0, 0}, &region);
+}
+
+// The cursor's height in percent of the cell, from the shape's start and
+// end lines; a shape that wraps round (end above start) fills the cell.
+DWORD cursor_size(uint16_t shape) {
+    uint8_t start = static_cast<uint8_t>((shape >> 8) & kShapeLineMask);
+    uint8_t end = static_cast<uint8_t>(shape & kShapeLineMask);
+    if (end >= kCellLines) end = kCellLines - 1;
+    if (start > end) return 100;
+    DWORD lines = end - start + 1u;
+    return lines * 100 / kCellLines;
+}
+
+// Only what differs from what the console was last told is sent, so a sync
+// that changed nothing sends nothing.
+void place_cursor(const ConsoleWindow& found) {
+    SHORT x = static_cast<SHORT>(found.window.Left + display.cursor_column);
+    SHORT y = static_cast<SHORT>(found.window.Top + display.cursor_row);
+    if (x >= found.buffer.X) x = static_cast<SHORT>(found.buffer.X - 1);
+    if (y >= found.buffer.Y) y = static_cast<SHORT>(found.buffer.Y - 1);
+    DWORD size = cursor_size(display.shape);
+    BOOL visible = (display.shape & kCursorHiddenBit) == 0;
+    ShownCursor& shown = display.shown_cursor;
+    if (shown.known && shown.visible == visible && shown.size == size && shown.x == x && shown.y == y) return;
+    if (!shown.known || shown.visible != visible || shown.size != size) {
+        CONSOLE_CURSOR_INFO info = {size, visible};
+        SetConsoleCursorInfo(console_output(), &info);
+    }
+    if (!shown.known || shown.x != x || shown.y != y) SetConsoleCursorPosition(console_output(), COORD{x, y});
+    shown = ShownCursor{true, x, y, size, visible};
+}
+
+}  // namespace
+
+// Only the displayed page is blanked: it is all the console ever shows, and
+// a new mode blanks everything anyway.
+void display_init() {
+    ConsoleWindow found;
+    bool narrow = console_window(&found) && found.window.Right - found.window.Left + 1 < kColumnsMax;
+    set_page(narrow ? kModeText40Colour : kModeText80Colour, 0);
+    blank_memory(display.page_base, display.page_base + video_mode_page_bytes(display.mode));
+    mark_rows(Row::foreign);
+    display.cursor_row = 0;
+    display.cursor_column = 0;
+    display.shape = kStartShape;
+    display.bell = false;
+    display.shown_cursor = ShownCursor{};
+}
+
+void display_redraw() {
+    for (Row& row : display.rows) {
+        if (row == Row::shown) row = Row::changed;
+    }
+    display.shown_cursor.known = false;
+    display_sync();
+}
+
+void display_queue_bell() { display.bell = true; }
+
+VideoMode display_mode() { return VideoMode{display.mode, columns(), display.page}; }
+
+void display_set_mode(uint8_t mode) {
+    set_page(mode, display.page);
+    blank_memory(0, kTextMemorySize);
+    mark_rows(Row::changed);
+    display_sync();
+}
+
+CursorState display_cursor() { return CursorState{display.cursor_row, display.cursor_column, display.shape}; }
+
+void display_set_cursor_shape(uint16_t shape) { display.shape = shape; }
+
+void display_set_cursor_position(uint8_t row, uint8_t column) {
+    display.cursor_row = row;
+    display.cursor_column = column;
+}
+
+void display_store_cell(uint16_t segment, uint16_t offset, uint8_t character, uint8_t attribute) {
+    uint32_t index;
+    if (!cell_index(segment, offset, &index)) return;
+    display.memory[index] = character;
+    display.memory[index + 1] = attribute;
+    note_written(index);
+}
+
+void display_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8_t character, uint8_t attribute) {
+    for (uint32_t i = 0; i < cells; ++i) {
+        display_store_cell(segment, static_cast<uint16_t>(offset + 2 * i), character, attribute);
+    }
+}
+
+void display_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t cells) {
+    for (uint32_t i = 0; i < cells; ++i) {
+        uint32_t source;
+        uint32_t target;
+        if (!cell_index(segment, from + 2 * i, &source) || !cell_index(segment, to + 2 * i, &target)) continue;
+        display.memory[target] = display.memory[source];
+        display.memory[target + 1] = display.memory[source + 1];
+        note_written(target);
+    }
+}
+
+// The window is asked for at every sync: the user may have scrolled or
+// resized it since.
+void display_sync() {
+    ConsoleWindow found;
+    if (!console_window(&found)) {
+        display.bell = false;
+        return;
+    }
+    for (uint8_t row = 0; row < kRows; ++row) {
+        if (display.rows[row] != Row::changed) continue;
+        write_row(found, row);
+        display.rows[row] = Row::shown;
+    }
+    if (display.bell) {
+        console_bell();
+        // The bell went out at the console's cursor: where that stands now
+        // is not taken on trust.
+        display.shown_cursor.known = false;
+    }
+    display.bell = false;
+    place_cursor(found);
+}

@@ -1,0 +1,27 @@
+// The entry point on Windows: the console, the display model and the
+// wake-up event are made ready, then the program runs.
+#include "common/run_frame.h"
+#include "platform/windows/command_line.h"
+#include "platform/windows/console.h"
+#include "platform/windows/diagnostics.h"
+#include "platform/windows/display.h"
+#include "platform/windows/wait.h"
+
+namespace {
+
+#ifdef DORLPRINT_RESET_PROGRAM
+constexpr Program kProgram = Program::reset;
+#else
+constexpr Program kProgram = Program::setter;
+#endif
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc > 0) diagnostics_set_program_name(argv[0]);
+    command_line_parse(kProgram, argc, argv);
+    console_open();
+    display_init();
+    wait_prepare();
+    program_entry();
+}

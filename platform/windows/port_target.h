@@ -1,0 +1,45 @@
+// What the environment says printer port 1 is: the value of LPT1 read as a
+// port, and LPT1_TIMEOUT read as the longest wait for one byte.
+//
+// Pure code: it builds and is tested on every host. Values are UTF-8.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+enum class PortKind : uint8_t {
+    device,      // a Windows device, opened as it is and never created
+    file,        // a file, created if missing and appended to
+    queue,       // a Windows printer queue, given the bytes as one document
+    no_queue,    // "printer:" with no name after it: refused before any byte
+};
+
+struct PortTarget {
+    PortKind kind;
+    std::string name;  // the device or file path, or the queue's name
+};
+
+// The LPT1 device. `net use LPT1: \\server\printer` redirects this same
+// name, so a DOS-era office set-up reaches its shared printer through it.
+constexpr const char* kDefaultDevice = "\\\\.\\LPT1";
+
+// What marks a queue: "printer:NAME", the mark in any case, since the rest
+// of a Windows environment is read without regard to case. Spaces and tabs
+// around NAME are dropped: cmd's `set` keeps them without showing them.
+constexpr const char* kQueueMark = "printer:";
+
+// The port LPT1 names (`setting` nullptr when it is unset):
+//   unset, empty or only spaces and tabs   the LPT1 device
+//   printer:NAME                           the queue NAME (no_queue when
+//                                          NAME is blank)
+//   \\.\NAME                               that device
+//   anything else                          a file at that path
+PortTarget port_target_from_setting(const char* setting);
+
+// The longest wait for one byte, in milliseconds, from LPT1_TIMEOUT
+// (`setting` nullptr when it is unset): a number of seconds from 0 (no
+// waiting) to a day, fractions allowed. Anything else, or nothing, gives
+// the 20 s a PC BIOS waits.
+constexpr int kDefaultTimeoutMs = 20000;
+int port_target_timeout_ms(const char* setting);

@@ -1,0 +1,71 @@
+// DOS and the processor's handlers on Windows. This is the one place that
+// takes the console and its control events over and gives them back.
+#include "platform/system.h"
+
+#include "platform/windows/console.h"
+#include "platform/windows/control.h"
+#include "platform/windows/diagnostics.h"
+#include "platform/windows/events.h"
+#include "platform/windows/port.h"
+#include "platform/windows/wait.h"
+
+#include <string.h>
+
+#include <string>
+
+namespace {
+
+// Any version passes the check; this is what the host reports.
+constexpr DosVersion kHostVersion = {5, 0};
+
+void give_back() {
+    console_restore();
+    control_remove();
+}
+
+}  // namespace
+
+DosVersion dos_get_version() { return kHostVersion; }
+
+// Everything the programs need beyond their code (the text memory model,
+// the string storage) is static data, there as soon as the process runs.
+bool dos_memory_sufficient() { return true; }
+
+// The value in UTF-8, cut to fit as on the POSIX host: bytes, not
+// characters.
+bool dos_environment_lookup(const char* name, char* value, uint16_t capacity) {
+    std::wstring wide_name = diagnostics_wide(name);
+    DWORD length = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+    if (length == 0) return false;  // no such entry: an empty one still needs its terminator
+    std::wstring found(length, L'\0');
+    length = GetEnvironmentVariableW(wide_name.c_str(), &found[0], length);
+    found.resize(length);
+    if (capacity == 0) return true;
+    std::string text = diagnostics_utf8(found);
+    size_t kept = text.size() < capacity - 1u ? text.size() : capacity - 1u;
+    memcpy(value, text.data(), kept);
+    value[kept] = '\0';
+    return true;
+}
+
+// The keyboard hook is the console's keyboard mode with the control handler
+// for the break key; there are no fault vectors to take over.
+void dos_handlers_install(FaultHandler, EndHandler on_end) {
+    events_install(on_end, wait_wake);
+    control_install();
+    console_enter_keyboard_mode();
+}
+
+void dos_handlers_restore() { give_back(); }
+
+// 1. the console given back, whatever path led here;
+// 2. an end by a control event that came while bytes went to the printer
+//    and was kept back until now, in the exit status;
+// 3. what there is to say about the printer port, on standard error;
+// 4. the end of the process.
+void dos_exit(uint8_t status) {
+    give_back();
+    if (status == 0) status = events_end_status();
+    port_report();
+    ExitProcess(status);
+}
