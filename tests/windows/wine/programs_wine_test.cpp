@@ -65,6 +65,7 @@ protected:
 class Lpt1DeviceDialogue : public Dialogue {};
 
 TEST_P(Lpt1DeviceDialogue, TheStreamReachesTheDevice) {
+    ASSERT_TRUE(write_capture(""));
     Lpt1Device device(capture_);
     run_dialogue(wine_options(*GetParam().program));
     EXPECT_EQ(printed(), GetParam().stream);
@@ -91,12 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, QueueDialogue, ::testing::ValuesIn(kDialogues
 
 TEST_F(WineFixture, AFileNamedInLpt1IsAppendedTo) {
     const std::string before = "already there\r\n";
-    {
-        std::FILE* file = std::fopen(capture_.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fputs(before.c_str(), file);
-        std::fclose(file);
-    }
+    ASSERT_TRUE(write_capture(before));
     {
         PtySession s(wine_options(kNodorlprint, {}, {"LPT1=" + windows_path(capture_)}));
         ASSERT_EQ(s.wait_exit(), 0) << s.screen().text();
@@ -170,11 +166,10 @@ TEST_F(WineFixture, Lpt1DeviceFailuresBecomeTheirRunTimeErrors) {
         const char* name;
         std::string target;  // what dosdevices/lpt1 leads to
         std::string report;
-        bool reason_line;  // one line on standard error that says why
     };
     const Case cases[] = {
-        {"nothing behind the port", dir_.path("no/such/port"), kErrorRow24, true},
-        {"out of paper", "/dev/full", kErrorRow27, false},
+        {"nothing behind the port", dir_.path("no/such/port"), kErrorRow24},
+        {"out of paper", "/dev/full", kErrorRow27},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,19 +181,29 @@ TEST_F(WineFixture, Lpt1DeviceFailuresBecomeTheirRunTimeErrors) {
         ASSERT_TRUE(report.has_value()) << c.report;
         EXPECT_EQ(s.wait_exit(), report->error);
         EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + c.report);
+        // One line with the system's own words, which wine words its way.
         std::string err = read_file(dir_.path("err"));
-        if (c.reason_line) {
-            const std::string prefix = "nodorlprint: LPT1 \\\\.\\LPT1: ";
-            EXPECT_EQ(err.rfind(prefix, 0), 0u) << err;
-            EXPECT_GT(err.size(), prefix.size() + 1) << "the system's message follows";
-            EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
-        } else {
-            EXPECT_EQ(err, "");
-        }
+        const std::string prefix = "nodorlprint: LPT1 \\\\.\\LPT1: ";
+        EXPECT_EQ(err.rfind(prefix, 0), 0u) << err;
+        EXPECT_GT(err.size(), prefix.size() + 1) << "the system's message follows";
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     }
 }
 
 // ---- the console ----
+
+// The console's input mode is set before anything is drawn: a key typed as
+// soon as the banner shows is the program's, and nothing else echoes it.
+TEST_F(WineFixture, AKeyTypedWhileTheBannerShowsIsTheAnswerAndNothingMore) {
+    PtySession s(wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)}));
+    ASSERT_TRUE(row_is(s, 1, kSetterBanner)) << s.screen().text();
+    s.type("n");
+    ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "n"))) << s.screen().text();
+    s.type("\r");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.screen().text(), setter_screen("n"));
+    EXPECT_EQ(printed(), kResetStream);
+}
 
 TEST_F(WineFixture, ANarrowConsoleGetsTheFortyColumnMode) {
     RunOptions o = wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)});

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -112,6 +113,12 @@ std::vector<std::string> PrinterQueue::jobs(size_t count, int timeout_ms) const 
     std::vector<std::string> jobs;
     for (const auto& [number, bytes] : found) jobs.push_back(bytes);
     return jobs;
+}
+
+bool WineFixture::write_capture(const std::string& bytes) const {
+    std::ofstream out(capture_, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out.flush());
 }
 
 std::string WineFixture::test_name() {

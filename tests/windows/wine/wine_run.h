@@ -35,6 +35,8 @@ int run_command(const std::vector<std::string>& command, std::string* output = n
 
 // The printer device of the prefix: while it lives, dosdevices/lpt1 leads
 // to `target` (a file, a FIFO, /dev/full, or a path that does not exist).
+// Wine opens the target as it is and writes a file from its start, so a
+// file to print to must exist, and be empty.
 // The tests that use it hold the suite's lock on the device, so no two of
 // them change it at once.
 class Lpt1Device {
@@ -81,6 +83,8 @@ protected:
         return s.wait_until([&] { return s.screen().row(row) == text; }, timeout_ms);
     }
 
+    // Makes the capture file hold `bytes` and nothing else.
+    bool write_capture(const std::string& bytes) const;
     // What the capture file holds, in hex.
     std::string printed() const { return hex(read_file(capture_)); }
 
@@ -88,5 +92,7 @@ protected:
     static std::string test_name();
 
     TempDir dir_;
-    std::string capture_ = dir_.path("lpt1.prn");
+    // Not lpt1.prn: Windows takes LPT1 with any extension, in any folder,
+    // for the device itself.
+    std::string capture_ = dir_.path("printed.prn");
 };
