@@ -122,12 +122,17 @@ bool read_stream() {
     DWORD wanted = kReadChunk;
     if (keyboard.file_type == FILE_TYPE_PIPE) {
         DWORD available = 0;
-        if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) {
+        if (PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) {
+            if (available == 0) return false;
+            if (available < wanted) wanted = available;
+        } else if (GetLastError() == ERROR_BROKEN_PIPE) {
             keyboard.at_end = true;  // the writer has closed its end
             return true;
+        } else {
+            // A pipe that cannot be looked into (wine's own pipes from the
+            // host system) is read as a file is: each read waits.
+            keyboard.file_type = FILE_TYPE_DISK;
         }
-        if (available == 0) return false;
-        if (available < wanted) wanted = available;
     }
     DWORD read = 0;
     if (!ReadFile(input, keyboard.bytes, wanted, &read, nullptr) || read == 0) {

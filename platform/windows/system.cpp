@@ -6,6 +6,7 @@
 #include "platform/windows/control.h"
 #include "platform/windows/diagnostics.h"
 #include "platform/windows/events.h"
+#include "platform/windows/faults.h"
 #include "platform/windows/port.h"
 #include "platform/windows/wait.h"
 
@@ -21,6 +22,7 @@ constexpr DosVersion kHostVersion = {5, 0};
 void give_back() {
     console_restore();
     control_remove();
+    faults_remove();
 }
 
 }  // namespace
@@ -49,10 +51,12 @@ bool dos_environment_lookup(const char* name, char* value, uint16_t capacity) {
 }
 
 // The keyboard hook is the console's keyboard mode with the control handler
-// for the break key; there are no fault vectors to take over.
-void dos_handlers_install(FaultHandler, EndHandler on_end) {
+// for the break key; a vectored exception handler stands for the division
+// vector. There is no INTO on this processor, and no critical error.
+void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     events_install(on_end, wait_wake);
     control_install();
+    faults_install(on_fault);
     console_enter_keyboard_mode();
 }
 

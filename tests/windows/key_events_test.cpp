@@ -1,0 +1,124 @@
+// Console key events and standard input bytes to PC keystrokes.
+#include "platform/windows/key_events.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// No keystroke at all, as the table's expectation.
+constexpr int kDropped = -1;
+
+struct Expected {
+    int character;  // kDropped: no keystroke
+    int scan;
+};
+
+struct EventCase {
+    const char* name;
+    ConsoleKeyEvent event;
+    Expected expected;
+};
+
+constexpr uint32_t kNoModifiers = 0;
+constexpr uint32_t kNumLockOn = 0x0020;  // a state bit no rule reads
+
+// The events as the console (and wine) give them: virtual key, scan code,
+// UTF-16 character, modifier state.
+const EventCase kEventCases[] = {
+    {"esc_without_character", {KeyDirection::down, 0x1B, 0x01, 0, kNoModifiers}, {27, 0x01}},
+    {"esc_with_character", {KeyDirection::down, 0x1B, 0x01, 27, kNoModifiers}, {27, 0x01}},
+    {"left", {KeyDirection::down, 0x25, 0x4B, 0, kNumLockOn}, {0, 75}},
+    {"ctrl_left_is_not_left", {KeyDirection::down, 0x25, 0x4B, 0, kLeftCtrlPressed}, {0, 0x73}},
+    {"alt_left_is_not_left", {KeyDirection::down, 0x25, 0x4B, 0, kLeftAltPressed}, {0, 0x9B}},
+    {"backspace", {KeyDirection::down, 0x08, 0x0E, 8, kNoModifiers}, {8, 0x0E}},
+    {"enter", {KeyDirection::down, 0x0D, 0x1C, 13, kNoModifiers}, {13, 0x1C}},
+    {"letter", {KeyDirection::down, 'Y', 0x15, 'y', kNoModifiers}, {'y', 0x15}},
+    {"ctrl_c_is_a_key", {KeyDirection::down, 'C', 0x2E, 3, kLeftCtrlPressed}, {3, 0x2E}},
+    {"e_acute_in_code_page_437", {KeyDirection::down, 0xDE, 0x28, 0xE9, kNoModifiers}, {0x82, 0x28}},
+    {"character_not_in_code_page", {KeyDirection::down, 0, 0, 0x20AC, kNoModifiers}, {0xFF, 0}},
+    {"altgr_types_its_character", {KeyDirection::down, 'E', 0x12, 0x20AC, kRightAltPressed | kLeftCtrlPressed},
+     {0xFF, 0x12}},
+    {"alt_letter_has_no_character", {KeyDirection::down, 'Y', 0x15, 'y', kLeftAltPressed}, {0, 0x15}},
+    {"f1", {KeyDirection::down, 0x70, 0x3B, 0, kNoModifiers}, {0, 0x3B}},
+    {"up", {KeyDirection::down, 0x26, 0x48, 0, kNoModifiers}, {0, 0x48}},
+    {"key_up_dropped", {KeyDirection::up, 'Y', 0x15, 'y', kNoModifiers}, {kDropped, 0}},
+    {"esc_up_dropped", {KeyDirection::up, 0x1B, 0x01, 0, kNoModifiers}, {kDropped, 0}},
+    {"shift_alone_dropped", {KeyDirection::down, 0x10, 0x2A, 0, 0x0010}, {kDropped, 0}},
+    {"ctrl_alone_dropped", {KeyDirection::down, 0x11, 0x1D, 0, kLeftCtrlPressed}, {kDropped, 0}},
+    {"caps_lock_dropped", {KeyDirection::down, 0x14, 0x3A, 0, kNoModifiers}, {kDropped, 0}},
+    {"high_surrogate_dropped", {KeyDirection::down, 0, 0, 0xD83D, kNoModifiers}, {kDropped, 0}},
+    {"low_surrogate_one_key", {KeyDirection::down, 0, 0, 0xDE00, kNoModifiers}, {0xFF, 0}},
+};
+
+class WindowsKeyEventTest : public testing::TestWithParam<EventCase> {};
+
+TEST_P(WindowsKeyEventTest, GivesThePcKeystroke) {
+    const EventCase& c = GetParam();
+    Keystroke key{0xEE, 0xEE};
+    bool given = key_event_keystroke(c.event, &key);
+    if (c.expected.character == kDropped) {
+        EXPECT_FALSE(given);
+        return;
+    }
+    ASSERT_TRUE(given);
+    EXPECT_EQ(key.character, c.expected.character);
+    EXPECT_EQ(key.scan, c.expected.scan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, WindowsKeyEventTest, testing::ValuesIn(kEventCases),
+                         [](const testing::TestParamInfo<EventCase>& param_info) { return param_info.param.name; });
+
+// The characters of the keys that `bytes` give.
+std::vector<int> stream_keys(const std::string& bytes) {
+    StreamDecoder decoder;
+    stream_decoder_reset(decoder);
+    std::vector<int> keys;
+    for (unsigned char byte : bytes) {
+        Keystroke key;
+        if (stream_decoder_feed(decoder, byte, &key)) keys.push_back(key.character);
+    }
+    return keys;
+}
+
+struct StreamCase {
+    const char* name;
+    std::string bytes;
+    std::vector<int> keys;
+};
+
+const StreamCase kStreamCases[] = {
+    {"lf_lines", "y\nn\n", {'y', 13, 'n', 13}},
+    {"cr_lf_lines", "y\r\nn\r\n", {'y', 13, 'n', 13}},
+    {"cr_lines", "y\rn\r", {'y', 13, 'n', 13}},
+    {"empty_lines", "\n\r\n\r\r\n", {13, 13, 13, 13}},
+    {"lf_cr_is_two_lines", "\n\r", {13, 13}},
+    {"erase_bytes", "ab\x7f\x08", {'a', 'b', 8, 8}},
+    {"esc_alone", "\x1b[A", {27, '[', 'A'}},
+    {"utf8_e_acute", "\xc3\xa9", {0x82}},
+    {"utf8_not_in_code_page", "\xe2\x82\xac", {0xFF}},
+    {"utf8_broken_by_ascii", "\xc3y", {'y'}},
+    {"stray_continuation", "\xa9y", {'y'}},
+};
+
+class WindowsStreamDecoderTest : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(WindowsStreamDecoderTest, GivesOneAnswerALine) { EXPECT_EQ(stream_keys(GetParam().bytes), GetParam().keys); }
+
+INSTANTIATE_TEST_SUITE_P(Bytes, WindowsStreamDecoderTest, testing::ValuesIn(kStreamCases),
+                         [](const testing::TestParamInfo<StreamCase>& param_info) { return param_info.param.name; });
+
+TEST(WindowsStreamDecoderTest, EnterAndEraseHaveThePcScanCodes) {
+    StreamDecoder decoder;
+    stream_decoder_reset(decoder);
+    Keystroke key;
+    ASSERT_TRUE(stream_decoder_feed(decoder, '\n', &key));
+    EXPECT_EQ(key.scan, 0x1C);
+    ASSERT_TRUE(stream_decoder_feed(decoder, 0x7F, &key));
+    EXPECT_EQ(key.character, 8);
+    EXPECT_EQ(key.scan, 0x0E);
+}
+
+}  // namespace
