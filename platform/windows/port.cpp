@@ -49,7 +49,7 @@ struct Port {
     OVERLAPPED write{};
     uint8_t character = 0;  // the byte under way, which the system reads until the write ends
     bool write_pending = false;
-    std::string unreachable;  // the one line about the port itself
+    std::string unreachable;  // the one line about the port itself: not reached, or given up
     std::string failure;      // how the queue's document failed at its end
 };
 
@@ -114,15 +114,19 @@ DWORD open_device_or_file() {
     return error;
 }
 
+// A port may end a write having taken nothing, as a serial port does at
+// its own write time-out: the byte is tried again until LPT1_TIMEOUT.
 PortStep written(DWORD count, DWORD* error) {
     if (count == 1) return PortStep::taken;
     *error = 0;
     return PortStep::not_taken;
 }
 
+// A device or file that fails a write says nothing more than its run-time
+// error, as on POSIX: only a port that cannot be reached, a byte not taken in
+// time and a queue's failure get a line of their own.
 PortStep failed(DWORD windows_error, DWORD* error) {
     *error = windows_error;
-    note_unreachable(diagnostics_system_message(windows_error));
     return PortStep::failed;
 }
 
@@ -165,7 +169,9 @@ bool port_is_open() { return port.open; }
 PortStep port_write(uint8_t character, DWORD* error) {
     if (port.target.kind == PortKind::queue) {
         DWORD spooler_error = spooler_write(character);
-        return spooler_error == 0 ? PortStep::taken : failed(spooler_error, error);
+        if (spooler_error == 0) return PortStep::taken;
+        note_unreachable(diagnostics_system_message(spooler_error));
+        return failed(spooler_error, error);
     }
     port.character = character;
     port.write = OVERLAPPED{};

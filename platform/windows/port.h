@@ -9,8 +9,9 @@
 //   a path         a file, created if missing and appended to
 // A byte that the port does not take is waited for up to LPT1_TIMEOUT
 // seconds (20 by default, as a PC BIOS waits). The port is opened at the
-// first byte and held, shared for reading only, to the end of the run, so
-// the bytes of two runs never mix: the second finds the port busy.
+// first byte and held to the end of the run. A device or file is shared for
+// reading only, so the bytes of two runs never mix: the second finds the
+// port busy and waits, at most LPT1_TIMEOUT, as for a byte.
 #pragma once
 
 #include <windows.h>
@@ -58,6 +59,7 @@ void port_note_timed_out();
 DWORD port_finish();
 
 // Writes what there is to say on standard error: the line about a port that
-// could not be reached or failed, with the system's own message, or one
-// that gave up. Called once at the end, after the console is given back.
+// could not be reached or a queue that failed, with the system's own
+// message, or one that gave up. Called once at the end, after the console
+// is given back.
 void port_report();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <winspool.h>
 
 #include <stdint.h>
 

@@ -1,6 +1,5 @@
 // Printer port 1 on Windows, below the Win32 calls: what LPT1 and
-// LPT1_TIMEOUT name, and what a Windows error becomes at the core.
-#include "common/printer_channel.h"
+// LPT1_TIMEOUT name, and what a Windows error becomes as printer status.
 #include "platform/printer.h"
 #include "platform/windows/port_status.h"
 #include "platform/windows/port_target.h"
@@ -9,47 +8,41 @@
 
 namespace {
 
-TEST(WindowsPortStatus, WindowsErrorsBecomeTheRunTimeErrors) {
+TEST(WindowsPortStatus, WindowsErrorsBecomeOneJudgedBit) {
     constexpr uint32_t kAccessDenied = 5;
     constexpr uint32_t kGeneralFailure = 31;
     constexpr uint32_t kWriteFault = 29;
     constexpr uint32_t kInvalidName = 123;
     struct Case {
         uint32_t error;
-        RunTimeError reported;
+        uint8_t status;
     };
     const Case cases[] = {
-        {kWindowsDiskFull, RunTimeError::printer_out_of_paper},
-        {kWindowsHandleDiskFull, RunTimeError::printer_out_of_paper},
-        {kWindowsOutOfPaper, RunTimeError::printer_out_of_paper},
-        {kWindowsFileNotFound, RunTimeError::printer_time_out},
-        {kWindowsPathNotFound, RunTimeError::printer_time_out},
-        {kWindowsBadNetPath, RunTimeError::printer_time_out},
-        {kWindowsBadNetName, RunTimeError::printer_time_out},
-        {kWindowsInvalidPrinterName, RunTimeError::printer_time_out},
-        {kWindowsNotReady, RunTimeError::printer_time_out},
-        {kWindowsDeviceNotExisting, RunTimeError::printer_time_out},
-        {kWindowsSharingViolation, RunTimeError::printer_time_out},
-        {kWindowsSemaphoreTimeOut, RunTimeError::printer_time_out},
-        {kWindowsWaitTimeOut, RunTimeError::printer_time_out},
-        {kWindowsTimeOut, RunTimeError::printer_time_out},
-        {kWindowsOperationAborted, RunTimeError::printer_time_out},
-        {kAccessDenied, RunTimeError::printer_io_error},
-        {kGeneralFailure, RunTimeError::printer_io_error},
-        {kWriteFault, RunTimeError::printer_io_error},
-        {kInvalidName, RunTimeError::printer_io_error},
-        {kWindowsInvalidParameter, RunTimeError::printer_io_error},  // the refused empty queue name
+        {kWindowsDiskFull, kPrinterOutOfPaper},
+        {kWindowsHandleDiskFull, kPrinterOutOfPaper},
+        {kWindowsOutOfPaper, kPrinterOutOfPaper},
+        {kWindowsFileNotFound, kPrinterTimeOut},
+        {kWindowsPathNotFound, kPrinterTimeOut},
+        {kWindowsBadNetPath, kPrinterTimeOut},
+        {kWindowsBadNetName, kPrinterTimeOut},
+        {kWindowsInvalidPrinterName, kPrinterTimeOut},
+        {kWindowsNotReady, kPrinterTimeOut},
+        {kWindowsDeviceNotExisting, kPrinterTimeOut},
+        {kWindowsSharingViolation, kPrinterTimeOut},
+        {kWindowsSemaphoreTimeOut, kPrinterTimeOut},
+        {kWindowsWaitTimeOut, kPrinterTimeOut},
+        {kWindowsTimeOut, kPrinterTimeOut},
+        {kWindowsOperationAborted, kPrinterTimeOut},
+        {kAccessDenied, kPrinterIoError},
+        {kGeneralFailure, kPrinterIoError},
+        {kWriteFault, kPrinterIoError},
+        {kInvalidName, kPrinterIoError},
+        {kWindowsInvalidParameter, kPrinterIoError},  // the refused empty queue name
     };
     for (const Case& c : cases) {
-        uint8_t status = printer_status_from_windows_error(c.error);
-        RunTimeError reported{};
-        ASSERT_TRUE(printer_status_error(status, &reported)) << "error " << c.error;
-        EXPECT_EQ(reported, c.reported) << "error " << c.error;
-        EXPECT_EQ(status & ~(kPrinterOutOfPaper | kPrinterIoError | kPrinterTimeOut), 0) << "error " << c.error;
+        EXPECT_EQ(printer_status_from_windows_error(c.error), c.status) << "error " << c.error;
     }
-    RunTimeError untouched = RunTimeError::printer_io_error;
     EXPECT_EQ(printer_status_from_windows_error(0), kPrinterAccepted);
-    EXPECT_FALSE(printer_status_error(printer_status_from_windows_error(0), &untouched));
 }
 
 TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
