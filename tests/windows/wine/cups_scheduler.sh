@@ -2,21 +2,21 @@
 # Starts and stops the CUPS scheduler that the wine suite's printer queues
 # live in: wine's winspool reaches it when CUPS_SERVER names it.
 #
-#   cups_scheduler.sh start DIR BACKEND   # cupsd on a free loopback port
-#   cups_scheduler.sh stop DIR            # cupsd ended, DIR gone
+#   cups_scheduler.sh start DIR BACKEND QUEUE...  # cupsd with raw queues
+#   cups_scheduler.sh stop DIR                    # cupsd ended, DIR gone
 #
 # Everything the scheduler uses (configuration, spool, logs, the queues'
 # backend) is inside DIR, with no authentication, so no system scheduler,
 # root login or administrator password is involved. BACKEND is installed as
-# the backend `capture`: a queue made with the device capture:PATH keeps its
-# job N in the file PATH.N. Once it answers, DIR/address holds its address
-# (127.0.0.1:PORT) and DIR/cupsd.pid its process.
+# the backend `capture`, and each QUEUE keeps its job N in DIR/jobs/QUEUE.N.
+# Once it answers, DIR/address holds its address (127.0.0.1:PORT) and
+# DIR/cupsd.pid its process.
 set -euo pipefail
 
 readonly kStartTimeout=15  # seconds for cupsd to answer
 readonly kStopTimeout=5    # seconds for cupsd to end before it is killed
 
-usage='usage: cups_scheduler.sh start DIR BACKEND | stop DIR'
+usage='usage: cups_scheduler.sh start DIR BACKEND QUEUE... | stop DIR'
 action=${1:?$usage}
 dir=${2:?$usage}
 
@@ -109,9 +109,10 @@ try_port() {
 case $action in
   start)
     backend=${3:?$usage}
+    shift 3
     cupsd=$(find_tool cupsd cups-daemon)
     lpstat=$(find_tool lpstat cups-client)
-    find_tool lpadmin cups-client >/dev/null
+    lpadmin=$(find_tool lpadmin cups-client)
     stop
     rm -rf -- "$dir"
     mkdir -p -- "$dir"
@@ -120,8 +121,12 @@ case $action in
       port=$((20000 + RANDOM % 40000))
       port_in_use "$port" && continue
       if try_port "$port" "$backend"; then
+        for queue in "$@"; do
+          timeout 10 "$lpadmin" -h "127.0.0.1:$port" -p "$queue" -E -v "capture:$dir/jobs/$queue" ||
+            { echo "lpadmin could not make the queue $queue" >&2; stop; exit 1; }
+        done
         echo "127.0.0.1:$port" >"$dir/address"
-        echo "cupsd runs on 127.0.0.1:$port"
+        echo "cupsd runs on 127.0.0.1:$port with the queues $*"
         exit 0
       fi
     done

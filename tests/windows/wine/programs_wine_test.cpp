@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, Lpt1DeviceDialogue, ::testing::ValuesIn(kDial
 class QueueDialogue : public Dialogue {};
 
 TEST_P(QueueDialogue, TheStreamIsOneRawJob) {
-    PrinterQueue queue(test_name());
-    ASSERT_TRUE(queue.made()) << "the suite's CUPS scheduler took no queue";
-    run_dialogue(wine_options(*GetParam().program, {}, {"LPT1=printer:" + queue.name(), queue.server_variable()}));
+    PrinterQueue queue(GetParam().name);
+    ASSERT_TRUE(queue.exists()) << "the suite's CUPS scheduler has no queue " << queue.name();
+    run_dialogue(wine_options(*GetParam().program, {}, {"LPT1=printer:" + queue.name()}));
     EXPECT_EQ(queue.jobs(1), std::vector<std::string>{GetParam().stream});
 }
 
@@ -166,10 +166,13 @@ TEST_F(WineFixture, Lpt1DeviceFailuresBecomeTheirRunTimeErrors) {
         const char* name;
         std::string target;  // what dosdevices/lpt1 leads to
         std::string report;
+        bool reason_line;  // one line on standard error that says why
     };
+    // Only a port that cannot be reached gets a line: a failed write says
+    // enough in its report, as on POSIX.
     const Case cases[] = {
-        {"nothing behind the port", dir_.path("no/such/port"), kErrorRow24},
-        {"out of paper", "/dev/full", kErrorRow27},
+        {"nothing behind the port", dir_.path("no/such/port"), kErrorRow24, true},
+        {"out of paper", "/dev/full", kErrorRow27, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,12 +184,16 @@ TEST_F(WineFixture, Lpt1DeviceFailuresBecomeTheirRunTimeErrors) {
         ASSERT_TRUE(report.has_value()) << c.report;
         EXPECT_EQ(s.wait_exit(), report->error);
         EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + c.report);
-        // One line with the system's own words, which wine words its way.
         std::string err = read_file(dir_.path("err"));
-        const std::string prefix = "nodorlprint: LPT1 \\\\.\\LPT1: ";
-        EXPECT_EQ(err.rfind(prefix, 0), 0u) << err;
-        EXPECT_GT(err.size(), prefix.size() + 1) << "the system's message follows";
-        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+        if (c.reason_line) {
+            // The system's own words follow, which wine words its way.
+            const std::string prefix = "nodorlprint: LPT1 \\\\.\\LPT1: ";
+            EXPECT_EQ(err.rfind(prefix, 0), 0u) << err;
+            EXPECT_GT(err.size(), prefix.size() + 1) << "the system's message follows";
+            EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
     }
 }
 

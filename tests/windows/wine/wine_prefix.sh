@@ -3,7 +3,14 @@
 # in, and takes it away again after the suite.
 #
 #   wine_prefix.sh create PREFIX   # a fresh prefix and a warm wineserver
+#   wine_prefix.sh printers PREFIX CUPS_ADDRESS_FILE PROGRAM
 #   wine_prefix.sh remove PREFIX   # its wineserver killed, the prefix gone
+#
+# `printers` runs PROGRAM --version with CUPS_SERVER set from the file: the
+# first program that loads winspool while no other has it loaded copies the
+# scheduler's queues into the prefix, and later ones take that list as it
+# is. So the suite makes every queue first, then loads them here, before
+# any test runs.
 #
 # A prefix takes seconds and hundreds of megabytes to make, so the suite
 # makes one per run and keeps a wineserver running for it: a program then
@@ -16,7 +23,7 @@ readonly kCreateTimeout=240  # seconds for wineboot to make the prefix
 readonly kLinger=60          # seconds the server waits for the next program
 readonly kKillTimeout=20     # seconds for every wine process to end
 
-usage='usage: wine_prefix.sh create|remove PREFIX'
+usage='usage: wine_prefix.sh create|remove PREFIX | printers PREFIX CUPS_ADDRESS_FILE PROGRAM'
 action=${1:?$usage}
 prefix=${2:?$usage}
 case $prefix in
@@ -62,6 +69,11 @@ case $action in
     # dosdevices/lpt1 itself.
     rm -f -- "$prefix/dosdevices/lpt1"
     echo "made $prefix ($(du -sh -- "$prefix" | cut -f1)) with a wineserver waiting ${kLinger}s"
+    ;;
+  printers)
+    address_file=${3:?$usage}
+    program=${4:?$usage}
+    CUPS_SERVER=$(cat -- "$address_file") timeout "$kKillTimeout" wine "$program" --version >/dev/null 2>>"$prefix.log" </dev/null
     ;;
   remove)
     kill_server

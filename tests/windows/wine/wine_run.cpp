@@ -3,16 +3,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 namespace {
 
 const std::string kPrefix = WINE_PREFIX_DIR;
 const std::string kCupsDir = WINE_CUPS_DIR;
-const std::string kLpadmin = LPADMIN_PROGRAM;
+const std::string kLpstat = LPSTAT_PROGRAM;
 
 std::string without_line_end(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -27,7 +27,8 @@ void pause_ms(int ms) {
 }  // namespace
 
 std::vector<std::string> wine_environment() {
-    return {"WINEPREFIX=" + kPrefix, "WINEDEBUG=-all", "LANG=C.UTF-8", "WINEDLLOVERRIDES=mscoree,mshtml="};
+    return {"WINEPREFIX=" + kPrefix, "WINEDEBUG=-all", "LANG=C.UTF-8", "WINEDLLOVERRIDES=mscoree,mshtml=",
+            "CUPS_SERVER=" + without_line_end(read_file(kCupsDir + "/address"))};
 }
 
 RunOptions wine_options(const std::string& exe, const std::vector<std::string>& arguments,
@@ -78,40 +79,42 @@ Lpt1Device::~Lpt1Device() {
     std::filesystem::remove(link_, ignored);
 }
 
-PrinterQueue::PrinterQueue(const std::string& name)
-    : name_(name), server_(without_line_end(read_file(kCupsDir + "/address"))), job_path_(kCupsDir + "/jobs/" + name) {
-    if (server_.empty()) return;
-    made_ = run_command({kLpadmin, "-h", server_, "-p", name_, "-E", "-v", "capture:" + job_path_}) == 0;
+PrinterQueue::PrinterQueue(const std::string& name) : name_(name) { jobs_before_ = all_jobs().size(); }
+
+bool PrinterQueue::exists() const {
+    std::string listing;
+    std::string server = without_line_end(read_file(kCupsDir + "/address"));
+    return !server.empty() && run_command({kLpstat, "-h", server, "-v", name_}, &listing) == 0 &&
+           listing.find("capture:") != std::string::npos;
 }
 
-PrinterQueue::~PrinterQueue() {
-    if (made_) run_command({kLpadmin, "-h", server_, "-x", name_});
+// The backend names each file after the job's number, which counts the
+// jobs of every queue of the scheduler; a file still being written ends in
+// .part.
+std::map<long, std::string> PrinterQueue::all_jobs() const {
+    const std::string stem = name_ + ".";
+    std::map<long, std::string> found;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(kCupsDir + "/jobs", ignored)) {
+        std::string file = entry.path().filename().string();
+        if (file.rfind(stem, 0) != 0) continue;
+        std::string number = file.substr(stem.size());
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+        found[std::stol(number)] = hex(read_file(entry.path().string()));
+    }
+    return found;
 }
-
-std::string PrinterQueue::server_variable() const { return "CUPS_SERVER=" + server_; }
 
 std::vector<std::string> PrinterQueue::jobs(size_t count, int timeout_ms) const {
     constexpr int kPollMs = 50;
-    // The backend names each file after the job's number, which counts the
-    // jobs of every queue of the scheduler; a file still being written ends
-    // in .part.
-    const std::string stem = std::filesystem::path(job_path_).filename().string() + ".";
-    std::map<long, std::string> found;
-    for (int waited = 0;; waited += kPollMs) {
-        found.clear();
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(kCupsDir + "/jobs", ignored)) {
-            std::string file = entry.path().filename().string();
-            if (file.rfind(stem, 0) != 0) continue;
-            std::string number = file.substr(stem.size());
-            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
-            found[std::stol(number)] = hex(read_file(entry.path().string()));
-        }
-        if (found.size() >= count || waited >= timeout_ms) break;
+    std::map<long, std::string> found = all_jobs();
+    for (int waited = 0; found.size() < jobs_before_ + count && waited < timeout_ms; waited += kPollMs) {
         pause_ms(kPollMs);
+        found = all_jobs();
     }
     std::vector<std::string> jobs;
     for (const auto& [number, bytes] : found) jobs.push_back(bytes);
+    jobs.erase(jobs.begin(), jobs.begin() + static_cast<long>(std::min(jobs_before_, jobs.size())));
     return jobs;
 }
 
@@ -119,14 +122,4 @@ bool WineFixture::write_capture(const std::string& bytes) const {
     std::ofstream out(capture_, std::ios::binary | std::ios::trunc);
     out << bytes;
     return static_cast<bool>(out.flush());
-}
-
-std::string WineFixture::test_name() {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-        bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!kept) c = '_';
-    }
-    return name;
 }

@@ -13,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 // The environment of every wine run: the suite's prefix, no display, no
-// debug output, and neither Mono nor Gecko offered for download.
+// debug output, neither Mono nor Gecko offered for download, and the
+// suite's CUPS scheduler, so that no run finds the prefix's queues gone
+// and drops them.
 std::vector<std::string> wine_environment();
 
 // A run of `exe` under wine with `arguments`, and `environment` added.
@@ -50,29 +53,25 @@ private:
     std::string link_;
 };
 
-// A raw queue of the suite's CUPS scheduler whose jobs are kept, each in a
-// file of its own; the queue is named after the test that makes it, so the
-// tests that print to queues can run at once.
+// One of the raw queues the suite's CUPS scheduler was started with, each
+// for one test, whose jobs are kept, each in a file of its own.
 class PrinterQueue {
 public:
     explicit PrinterQueue(const std::string& name);
-    ~PrinterQueue();
-    PrinterQueue(const PrinterQueue&) = delete;
-    PrinterQueue& operator=(const PrinterQueue&) = delete;
 
-    bool made() const { return made_; }
+    // False when the scheduler was not started with this queue.
+    bool exists() const;
     const std::string& name() const { return name_; }
-    // CUPS_SERVER=..., for the environment of a run that prints here.
-    std::string server_variable() const;
-    // The jobs that reached the queue's backend, oldest first, each as
-    // hex() shows it; waits up to `timeout_ms` for `count` of them.
+    // The jobs that reached the queue's backend since it was taken, oldest
+    // first, each as hex() shows it; waits up to `timeout_ms` for `count`
+    // of them.
     std::vector<std::string> jobs(size_t count, int timeout_ms = 15000) const;
 
 private:
+    std::map<long, std::string> all_jobs() const;
+
     std::string name_;
-    std::string server_;
-    std::string job_path_;
-    bool made_ = false;
+    size_t jobs_before_ = 0;
 };
 
 // The suite's fixture: a temporary folder with a capture file, and the rows
@@ -87,9 +86,6 @@ protected:
     bool write_capture(const std::string& bytes) const;
     // What the capture file holds, in hex.
     std::string printed() const { return hex(read_file(capture_)); }
-
-    // The name of the running test, for a queue of its own.
-    static std::string test_name();
 
     TempDir dir_;
     // Not lpt1.prn: Windows takes LPT1 with any extension, in any folder,
