@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"backspace_erases", {{"n\x7f", ""}, {"y", "y"}}, true},
                       AnswerCase{"left_arrow_erases", {{"n\x1b[D", ""}, {"y", "y"}}, true},
                       AnswerCase{"esc_erases_the_line", {{"nnn", "nnn"}, {"\x1b", ""}, {"y", "y"}}, true},
-                      AnswerCase{"ctrl_c_and_control_keys_are_ignored", {{"\x03\x1a\x11y", "y"}}, true},
+                      AnswerCase{"ctrl_c_is_ignored", {{"\x03y", "y"}}, true},
+                      AnswerCase{"ctrl_z_and_ctrl_q_are_ignored", {{"\x1a\x11y", "y"}}, true},
                       AnswerCase{"editing_and_function_keys_ignored",
                                  {{"\x1b[C", ""}, {"\x1b[H", ""}, {"\x1b[3~", ""}, {"\x1bOP", ""}, {"y", "y"}}, true}),
     [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
