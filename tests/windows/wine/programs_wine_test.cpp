@@ -1,0 +1,232 @@
+// The real dorlprint.exe and nodorlprint.exe under wine, in a
+// pseudo-terminal: keys typed at the terminal reach the console as key
+// events, the screen is read through libvterm, and printer port 1 is the
+// prefix's LPT1 device, a file named in LPT1, or a CUPS queue reached
+// through winspool with LPT1=printer:NAME.
+#include "wine_run.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDorlprint = DORLPRINT_EXE;
+const std::string kNodorlprint = NODORLPRINT_EXE;
+const std::string kErrorRow24 = "Error 24  at pgm-ctr: 25";
+const std::string kErrorRow27 = "Error 27  at pgm-ctr: 25";
+
+// A dialogue from start to end: the answers, each typed once its question
+// shows, and what the run leaves on the screen and sends.
+struct DialogueCase {
+    const char* name;
+    const std::string* program;
+    std::vector<std::string> answers;
+    std::string screen;
+    int cursor_row;  // from 0
+    std::string stream;
+};
+
+void PrintTo(const DialogueCase& c, std::ostream* out) { *out << c.name; }
+
+const DialogueCase kDialogues[] = {
+    {"DorlprintNo", &kDorlprint, {"n"}, setter_screen("n"), 4, kResetStream},
+    {"DorlprintYesNo", &kDorlprint, {"Y", "n"}, setter_screen("Y", "n"), 6, kCompactStream},
+    {"DorlprintYesYes", &kDorlprint, {"y", "y"}, setter_screen("y", "y"), 6, kCondensedCompactStream},
+    {"Nodorlprint", &kNodorlprint, {}, reset_screen(), 4, kResetStream},
+};
+
+class Dialogue : public WineFixture, public ::testing::WithParamInterface<DialogueCase> {
+protected:
+    // Answers the questions as they show, then checks the whole screen, the
+    // cursor and the exit status the run ends with.
+    void run_dialogue(const RunOptions& o) {
+        const DialogueCase& c = GetParam();
+        const std::string* questions[] = {&kFirstQuestion, &kSecondQuestion};
+        PtySession s(o);
+        for (size_t i = 0; i < c.answers.size(); ++i) {
+            ASSERT_TRUE(row_is(s, 4 + 2 * static_cast<int>(i), *questions[i])) << s.screen().text();
+            s.type(c.answers[i]);
+            ASSERT_TRUE(row_is(s, 4 + 2 * static_cast<int>(i), answer_row(*questions[i], c.answers[i])));
+            s.type("\r");
+        }
+        EXPECT_EQ(s.wait_exit(), 0) << s.screen().text();
+        EXPECT_EQ(s.screen().text(), c.screen);
+        EXPECT_EQ(s.screen().cursor_row(), c.cursor_row);
+        EXPECT_EQ(s.screen().cursor_column(), 0);
+        EXPECT_TRUE(s.screen().cursor_visible());
+    }
+};
+
+// ---- LPT1 unset: the prefix's LPT1 device, which leads to a file ----
+
+class Lpt1DeviceDialogue : public Dialogue {};
+
+TEST_P(Lpt1DeviceDialogue, TheStreamReachesTheDevice) {
+    ASSERT_TRUE(write_capture(""));
+    Lpt1Device device(capture_);
+    run_dialogue(wine_options(*GetParam().program));
+    EXPECT_EQ(printed(), GetParam().stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Lpt1DeviceDialogue, ::testing::ValuesIn(kDialogues),
+                         ::testing::PrintToStringParamName());
+
+// ---- LPT1=printer:NAME: one raw job in a CUPS queue ----
+
+class QueueDialogue : public Dialogue {};
+
+TEST_P(QueueDialogue, TheStreamIsOneRawJob) {
+    PrinterQueue queue(GetParam().name);
+    ASSERT_TRUE(queue.exists()) << "the suite's CUPS scheduler has no queue " << queue.name();
+    run_dialogue(wine_options(*GetParam().program, {}, {"LPT1=printer:" + queue.name()}));
+    EXPECT_EQ(queue.jobs(1), std::vector<std::string>{GetParam().stream});
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, QueueDialogue, ::testing::ValuesIn(kDialogues),
+                         ::testing::PrintToStringParamName());
+
+// ---- LPT1=a path: a file, appended to ----
+
+TEST_F(WineFixture, AFileNamedInLpt1IsAppendedTo) {
+    const std::string before = "already there\r\n";
+    ASSERT_TRUE(write_capture(before));
+    {
+        PtySession s(wine_options(kNodorlprint, {}, {"LPT1=" + windows_path(capture_)}));
+        ASSERT_EQ(s.wait_exit(), 0) << s.screen().text();
+    }
+    PtySession s(wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)}));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+    s.type("y\r");
+    ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
+    s.type("y\r");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(printed(), hex(before) + " " + kResetStream + " " + kCondensedCompactStream);
+}
+
+// ---- the answer rules and the edit keys, at the first question ----
+
+struct Step {
+    std::string keys;  // one write to the terminal
+    std::string echo;  // what row 4 shows after "? " once the keys are taken
+};
+
+struct AnswerCase {
+    const char* name;
+    std::vector<Step> steps;
+    bool yes;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class Answers : public WineFixture, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(Answers, FirstAnswerDecidesWhetherCompactPrintIsSet) {
+    const AnswerCase& c = GetParam();
+    PtySession s(wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)}));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+    for (const Step& step : c.steps) {
+        s.type(step.keys);
+        ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, step.echo))) << "row 4 shows: " << s.screen().row(4);
+    }
+    s.type("\r");
+    if (c.yes) {
+        ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
+        s.type("\r");
+    }
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(printed(), c.yes ? kCompactStream : kResetStream);
+}
+
+// Esc is written alone and its echo waited for: the console host reads Esc
+// and the key after it in one write as Alt and that key.
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Answers,
+    ::testing::Values(AnswerCase{"Y", {{"Y", "Y"}}, true}, AnswerCase{"y", {{"y", "y"}}, true},
+                      AnswerCase{"leading_space", {{" y", " y"}}, true},
+                      AnswerCase{"trailing_space", {{"Y ", "Y"}}, false},
+                      AnswerCase{"rest_after_comma", {{"y,x", "y,x"}}, true},
+                      AnswerCase{"empty_first_item", {{",Y", ",Y"}}, false},
+                      AnswerCase{"quoted", {{"\"y\"", "\"y\""}}, true},
+                      AnswerCase{"yes_word", {{"yes", "yes"}}, false}, AnswerCase{"enter_alone", {}, false},
+                      AnswerCase{"backspace_erases", {{"n\x7f", ""}, {"y", "y"}}, true},
+                      AnswerCase{"left_arrow_erases", {{"n\x1b[D", ""}, {"y", "y"}}, true},
+                      AnswerCase{"esc_erases_the_line", {{"nnn", "nnn"}, {"\x1b", ""}, {"y", "y"}}, true},
+                      AnswerCase{"ctrl_c_is_ignored", {{"\x03y", "y"}}, true},
+                      AnswerCase{"ctrl_z_and_ctrl_q_are_ignored", {{"\x1a\x11y", "y"}}, true},
+                      AnswerCase{"editing_and_function_keys_ignored",
+                                 {{"\x1b[C", ""}, {"\x1b[H", ""}, {"\x1b[3~", ""}, {"\x1bOP", ""}, {"y", "y"}}, true}),
+    [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
+
+// ---- printer port failures, through the LPT1 device ----
+
+TEST_F(WineFixture, Lpt1DeviceFailuresBecomeTheirRunTimeErrors) {
+    struct Case {
+        const char* name;
+        std::string target;  // what dosdevices/lpt1 leads to
+        std::string report;
+        bool reason_line;  // one line on standard error that says why
+    };
+    // Only a port that cannot be reached gets a line: a failed write says
+    // enough in its report, as on POSIX.
+    const Case cases[] = {
+        {"nothing behind the port", dir_.path("no/such/port"), kErrorRow24, true},
+        {"out of paper", "/dev/full", kErrorRow27, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lpt1Device device(c.target);
+        RunOptions o = wine_options(kNodorlprint);
+        o.stderr_path = dir_.path("err");
+        PtySession s(o);
+        std::optional<ErrorReport> report = parse_error_report(c.report);
+        ASSERT_TRUE(report.has_value()) << c.report;
+        EXPECT_EQ(s.wait_exit(), report->error);
+        EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + c.report);
+        std::string err = read_file(dir_.path("err"));
+        if (c.reason_line) {
+            // The system's own words follow, which wine words its way.
+            const std::string prefix = "nodorlprint: LPT1 \\\\.\\LPT1: ";
+            EXPECT_EQ(err.rfind(prefix, 0), 0u) << err;
+            EXPECT_GT(err.size(), prefix.size() + 1) << "the system's message follows";
+            EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+}
+
+// ---- the console ----
+
+// The console's input mode is set before anything is drawn: a key typed as
+// soon as the banner shows is the program's, and nothing else echoes it.
+TEST_F(WineFixture, AKeyTypedWhileTheBannerShowsIsTheAnswerAndNothingMore) {
+    PtySession s(wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)}));
+    ASSERT_TRUE(row_is(s, 1, kSetterBanner)) << s.screen().text();
+    s.type("n");
+    ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "n"))) << s.screen().text();
+    s.type("\r");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.screen().text(), setter_screen("n"));
+    EXPECT_EQ(printed(), kResetStream);
+}
+
+TEST_F(WineFixture, ANarrowConsoleGetsTheFortyColumnMode) {
+    RunOptions o = wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)});
+    o.columns = 60;
+    PtySession s(o);
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+    s.type("abcdefghijkl");
+    ASSERT_TRUE(row_is(s, 5, "jkl")) << "the typed line wraps at column 40: " << s.screen().text();
+    EXPECT_EQ(s.screen().row(4), answer_row(kFirstQuestion, "abcdefghi"));
+    s.type("\x7f\x7f\x7f\x7f");
+    ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "abcdefgh"))) << "Backspace erases back across the row";
+    EXPECT_EQ(s.screen().row(5), "");
+    s.type("\r");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(printed(), kResetStream);
+}
+
+}  // namespace

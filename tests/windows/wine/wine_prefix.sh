@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Makes the wine prefix that every test of the wine suite runs its programs
+# in, and takes it away again after the suite.
+#
+#   wine_prefix.sh create PREFIX   # a fresh prefix and a warm wineserver
+#   wine_prefix.sh printers PREFIX CUPS_ADDRESS_FILE PROGRAM
+#   wine_prefix.sh remove PREFIX   # its wineserver killed, the prefix gone
+#
+# `printers` runs PROGRAM --version with CUPS_SERVER set from the file: the
+# first program that loads winspool while no other has it loaded copies the
+# scheduler's queues into the prefix, and later ones take that list as it
+# is. So the suite makes every queue first, then loads them here, before
+# any test runs.
+#
+# A prefix takes seconds and hundreds of megabytes to make, so the suite
+# makes one per run and keeps a wineserver running for it: a program then
+# starts in a twentieth of a second instead of most of one. The server is
+# persistent only for kLinger seconds after the last program ends, so a run
+# cut short before its clean-up leaves no server behind for long.
+set -euo pipefail
+
+readonly kCreateTimeout=240  # seconds for wineboot to make the prefix
+readonly kLinger=60          # seconds the server waits for the next program
+readonly kKillTimeout=20     # seconds for every wine process to end
+
+usage='usage: wine_prefix.sh create|remove PREFIX | printers PREFIX CUPS_ADDRESS_FILE PROGRAM'
+action=${1:?$usage}
+prefix=${2:?$usage}
+case $prefix in
+  /*) ;;
+  *) prefix=$PWD/$prefix ;;
+esac
+
+# The environment the tests run wine in: no display, no debug output, and
+# neither Mono nor Gecko offered for download while the prefix is made.
+export WINEPREFIX=$prefix WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES=mscoree,mshtml=
+unset DISPLAY WAYLAND_DISPLAY
+
+for tool in wine wineboot wineserver; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed (Debian packages wine, wine64)" >&2; exit 1; }
+done
+
+# Ends the prefix's wineserver and with it every wine process of the prefix.
+kill_server() {
+  [ -d "$prefix" ] || return 0
+  timeout "$kKillTimeout" wineserver -k 2>/dev/null || true
+  timeout "$kKillTimeout" wineserver -w 2>/dev/null || true
+}
+
+case $action in
+  create)
+    kill_server
+    rm -rf -- "$prefix"
+    mkdir -p -- "$(dirname -- "$prefix")"
+    log=$prefix.log
+    # The system processes wineboot leaves running inherit its output; a
+    # file keeps them from holding ctest's pipe open.
+    if ! timeout "$kCreateTimeout" wineboot --init >"$log" 2>&1 </dev/null; then
+      echo "wineboot could not make $prefix:" >&2
+      cat -- "$log" >&2
+      exit 1
+    fi
+    # wineboot's own server would end with its last program: the suite's
+    # server replaces it, and one program starts the system processes in it.
+    kill_server
+    wineserver "-p$kLinger" >>"$log" 2>&1 </dev/null
+    timeout "$kKillTimeout" wine cmd /c exit >>"$log" 2>&1 </dev/null
+    # The prefix comes with no printer port; each test that needs one makes
+    # dosdevices/lpt1 itself.
+    rm -f -- "$prefix/dosdevices/lpt1"
+    echo "made $prefix ($(du -sh -- "$prefix" | cut -f1)) with a wineserver waiting ${kLinger}s"
+    ;;
+  printers)
+    address_file=${3:?$usage}
+    program=${4:?$usage}
+    CUPS_SERVER=$(cat -- "$address_file") timeout "$kKillTimeout" wine "$program" --version >/dev/null 2>>"$prefix.log" </dev/null
+    ;;
+  remove)
+    kill_server
+    rm -rf -- "$prefix" "$prefix.log"
+    ;;
+  *)
+    echo "$usage" >&2
+    exit 2
+    ;;
+esac
