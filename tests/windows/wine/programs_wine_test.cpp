@@ -141,7 +141,12 @@ TEST_P(Answers, FirstAnswerDecidesWhetherCompactPrintIsSet) {
 }
 
 // Esc is written alone and its echo waited for: the console host reads Esc
-// and the key after it in one write as Alt and that key.
+// and the key after it in one write as Alt and that key. Ctrl-Z and Ctrl-Q
+// are not typed here: wine's console host leaves the terminal's own signal
+// and flow-control keys on, so in a shell with job control Ctrl-Z stops the
+// wine processes as it would any Unix job, and Ctrl-Q never leaves the
+// terminal. Ctrl-C comes through as the console's Ctrl-C event, which the
+// program ignores.
 INSTANTIATE_TEST_SUITE_P(
     Rules, Answers,
     ::testing::Values(AnswerCase{"Y", {{"Y", "Y"}}, true}, AnswerCase{"y", {{"y", "y"}}, true},
@@ -155,7 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"left_arrow_erases", {{"n\x1b[D", ""}, {"y", "y"}}, true},
                       AnswerCase{"esc_erases_the_line", {{"nnn", "nnn"}, {"\x1b", ""}, {"y", "y"}}, true},
                       AnswerCase{"ctrl_c_is_ignored", {{"\x03y", "y"}}, true},
-                      AnswerCase{"ctrl_z_and_ctrl_q_are_ignored", {{"\x1a\x11y", "y"}}, true},
                       AnswerCase{"editing_and_function_keys_ignored",
                                  {{"\x1b[C", ""}, {"\x1b[H", ""}, {"\x1b[3~", ""}, {"\x1bOP", ""}, {"y", "y"}}, true}),
     [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
