@@ -42,6 +42,11 @@ struct Display {
     uint16_t shape;
     bool bell;
     ShownCursor shown_cursor;
+    // The buffer cell of the screen's top-left corner: the window's at
+    // start. The screen stays there for the run, as a PC's does, even when
+    // the user scrolls the window to look at earlier output.
+    SHORT origin_x;
+    SHORT origin_y;
 };
 
 Display display;
@@ -86,17 +91,17 @@ void note_written(uint32_t index) {
 }
 
 void write_row(const ConsoleWindow& found, uint8_t row) {
-    SHORT top = static_cast<SHORT>(found.window.Top + row);
-    if (top >= found.buffer.Y || found.window.Left >= found.buffer.X) return;
+    SHORT top = static_cast<SHORT>(display.origin_y + row);
+    if (top >= found.buffer.Y || display.origin_x >= found.buffer.X) return;
     CHAR_INFO cells[kColumnsMax];
     const uint8_t* text = &display.memory[display.page_base + 2u * row * columns()];
     for (uint8_t column = 0; column < columns(); ++column) {
         cells[column].Char.UnicodeChar = static_cast<WCHAR>(cp437_code_point(text[2 * column]));
         cells[column].Attributes = text[2 * column + 1];
     }
-    SHORT right = static_cast<SHORT>(found.window.Left + columns() - 1);
+    SHORT right = static_cast<SHORT>(display.origin_x + columns() - 1);
     if (right >= found.buffer.X) right = static_cast<SHORT>(found.buffer.X - 1);
-    SMALL_RECT region = {found.window.Left, top, right, top};
+    SMALL_RECT region = {display.origin_x, top, right, top};
     WriteConsoleOutputW(console_output(), cells, COORD{static_cast<SHORT>(columns()), 1}, COORD{0, 0}, &region);
 }
 
@@ -114,8 +119,8 @@ DWORD cursor_size(uint16_t shape) {
 // Only what differs from what the console was last told is sent, so a sync
 // that changed nothing sends nothing.
 void place_cursor(const ConsoleWindow& found) {
-    SHORT x = static_cast<SHORT>(found.window.Left + display.cursor_column);
-    SHORT y = static_cast<SHORT>(found.window.Top + display.cursor_row);
+    SHORT x = static_cast<SHORT>(display.origin_x + display.cursor_column);
+    SHORT y = static_cast<SHORT>(display.origin_y + display.cursor_row);
     if (x >= found.buffer.X) x = static_cast<SHORT>(found.buffer.X - 1);
     if (y >= found.buffer.Y) y = static_cast<SHORT>(found.buffer.Y - 1);
     DWORD size = cursor_size(display.shape);
@@ -136,7 +141,10 @@ void place_cursor(const ConsoleWindow& found) {
 // a new mode blanks everything anyway.
 void display_init() {
     ConsoleWindow found;
-    bool narrow = console_window(&found) && found.window.Right - found.window.Left + 1 < kColumnsMax;
+    bool known = console_window(&found);
+    bool narrow = known && found.window.Right - found.window.Left + 1 < kColumnsMax;
+    display.origin_x = known ? found.window.Left : 0;
+    display.origin_y = known ? found.window.Top : 0;
     set_page(narrow ? kModeText40Colour : kModeText80Colour, 0);
     blank_memory(display.page_base, display.page_base + video_mode_page_bytes(display.mode));
     mark_rows(Row::foreign);
@@ -200,8 +208,8 @@ void display_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t c
     }
 }
 
-// The window is asked for at every sync: the user may have scrolled or
-// resized it since.
+// The buffer's size is asked for at every sync: the user may have resized
+// it since.
 void display_sync() {
     ConsoleWindow found;
     if (!console_window(&found)) {
