@@ -1,5 +1,6 @@
 #include "platform/posix/display.h"
 
+#include "platform/host/text_memory.h"
 #include "platform/posix/line_renderer.h"
 #include "platform/posix/renderer.h"
 #include "platform/posix/terminal.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kTextMemoryBase = 0xB0000;
-constexpr uint32_t kTextMemorySize = 0x10000;
 constexpr uint16_t kStartShape = 0x0607;  // a visible underline cursor
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kNormalAttribute = 0x07;
@@ -39,7 +38,7 @@ void rows_of(const Span& span, uint32_t columns, uint8_t rows[kRendererRows]) {
 }
 
 struct Display {
-    uint8_t memory[kTextMemorySize];
+    TextMemory memory;
     uint8_t written[kCells];  // cells of the displayed page the program has stored
     // The cells stored in since the last render, as a span from the first
     // to the last; the renderer gets it as row flags.
@@ -63,26 +62,6 @@ struct Display {
 Display display;
 std::string output;
 
-uint32_t page_index(uint8_t mode, uint8_t page) {
-    return uint32_t{video_mode_segment(mode)} * 16 + page * uint32_t{video_mode_page_bytes(mode)} - kTextMemoryBase;
-}
-
-// The index into the model of segment:offset, when the cell lies inside (an
-// address below the model wraps round to a large index).
-bool cell_index(uint16_t segment, uint32_t offset, uint32_t* index) {
-    *index = uint32_t{segment} * 16 + offset - kTextMemoryBase;
-    return *index + 1 < kTextMemorySize;
-}
-
-// Cells from `from` to `to` (byte indices, `to` - `from` even) hold
-// `character` and `attribute`; four cells a store where it can.
-void fill_memory(uint32_t from, uint32_t to, uint8_t character, uint8_t attribute) {
-    const uint8_t four_cells[8] = {character, attribute, character, attribute, character, attribute, character, attribute};
-    uint32_t at = from;
-    for (; at + sizeof four_cells <= to; at += sizeof four_cells) memcpy(&display.memory[at], four_cells, sizeof four_cells);
-    for (; at + 1 < to; at += 2) memcpy(&display.memory[at], four_cells, 2);
-}
-
 // How many of `count` flags (each 0 or 1) from `flags` on are set, eight at
 // a time where it can.
 uint32_t flags_set(const uint8_t* flags, uint32_t count) {
@@ -97,7 +76,7 @@ uint32_t flags_set(const uint8_t* flags, uint32_t count) {
     return set;
 }
 
-void blank_memory(uint32_t from, uint32_t to) { fill_memory(from, to, kBlank, kNormalAttribute); }
+void blank_memory(uint32_t from, uint32_t to) { text_memory_fill(display.memory, from, to, kBlank, kNormalAttribute); }
 
 void mark_every_cell(uint8_t written) {
     memset(display.written, written, sizeof display.written);
@@ -108,7 +87,7 @@ void mark_every_cell(uint8_t written) {
 void set_page(uint8_t mode, uint8_t page) {
     display.mode = mode;
     display.page = page;
-    display.page_base = page_index(mode, page);
+    display.page_base = text_memory_page_index(mode, page);
     display.page_cells = uint32_t{kRendererRows} * video_mode_columns(mode);
 }
 
@@ -193,10 +172,7 @@ void display_set_cursor_position(uint8_t row, uint8_t column) {
 
 void display_store_cell(uint16_t segment, uint16_t offset, uint8_t character, uint8_t attribute) {
     uint32_t index;
-    if (!cell_index(segment, offset, &index)) return;
-    display.memory[index] = character;
-    display.memory[index + 1] = attribute;
-    note_written(index);
+    if (text_memory_store(display.memory, segment, offset, character, attribute, &index)) note_written(index);
 }
 
 // A fill inside the displayed page (a clear, a blanked row) is marked in one
@@ -204,11 +180,11 @@ void display_store_cell(uint16_t segment, uint16_t offset, uint8_t character, ui
 void display_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8_t character, uint8_t attribute) {
     uint32_t index;
     uint32_t first = 0;
-    bool in_page = cells > 0 && cell_index(segment, offset, &index) && index >= display.page_base &&
+    bool in_page = cells > 0 && text_memory_index(segment, offset, &index) && index >= display.page_base &&
                    (index - display.page_base) % 2 == 0 &&
                    (first = (index - display.page_base) / 2) + cells <= display.page_cells;
     if (in_page) {
-        fill_memory(index, index + 2u * cells, character, attribute);
+        text_memory_fill(display.memory, index, index + 2u * cells, character, attribute);
         display.written_count += cells - flags_set(&display.written[first], cells);
         memset(&display.written[first], 1, cells);
         widen(display.changed, first);
@@ -221,14 +197,7 @@ void display_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8
 }
 
 void display_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t cells) {
-    for (uint32_t i = 0; i < cells; ++i) {
-        uint32_t source;
-        uint32_t target;
-        if (!cell_index(segment, from + 2 * i, &source) || !cell_index(segment, to + 2 * i, &target)) continue;
-        display.memory[target] = display.memory[source];
-        display.memory[target + 1] = display.memory[source + 1];
-        note_written(target);
-    }
+    text_memory_move(display.memory, segment, to, from, cells, note_written);
 }
 
 void display_sync() {

@@ -1,14 +1,11 @@
 #include "platform/windows/display.h"
 
 #include "platform/host/glyphs.h"
+#include "platform/host/text_memory.h"
 #include "platform/windows/console.h"
-
-#include <string.h>
 
 namespace {
 
-constexpr uint32_t kTextMemoryBase = 0xB0000;
-constexpr uint32_t kTextMemorySize = 0x10000;
 constexpr uint8_t kRows = 25;
 constexpr uint8_t kColumnsMax = 80;
 constexpr uint16_t kStartShape = 0x0607;  // a visible underline cursor
@@ -31,7 +28,7 @@ struct ShownCursor {
 };
 
 struct Display {
-    uint8_t memory[kTextMemorySize];
+    TextMemory memory;
     Row rows[kRows];
     uint32_t page_base;   // index of the displayed page in `memory`
     uint32_t page_cells;  // cells of the displayed page: 25 rows of the width
@@ -53,28 +50,12 @@ Display display;
 
 uint8_t columns() { return video_mode_columns(display.mode); }
 
-uint32_t page_index(uint8_t mode, uint8_t page) {
-    return uint32_t{video_mode_segment(mode)} * 16 + page * uint32_t{video_mode_page_bytes(mode)} - kTextMemoryBase;
-}
-
-// The index into the model of segment:offset, when the cell lies inside (an
-// address below the model wraps round to a large index).
-bool cell_index(uint16_t segment, uint32_t offset, uint32_t* index) {
-    *index = uint32_t{segment} * 16 + offset - kTextMemoryBase;
-    return *index + 1 < kTextMemorySize;
-}
-
-void blank_memory(uint32_t from, uint32_t to) {
-    for (uint32_t at = from; at + 1 < to; at += 2) {
-        display.memory[at] = kBlank;
-        display.memory[at + 1] = kNormalAttribute;
-    }
-}
+void blank_memory(uint32_t from, uint32_t to) { text_memory_fill(display.memory, from, to, kBlank, kNormalAttribute); }
 
 void set_page(uint8_t mode, uint8_t page) {
     display.mode = mode;
     display.page = page;
-    display.page_base = page_index(mode, page);
+    display.page_base = text_memory_page_index(mode, page);
     display.page_cells = uint32_t{kRows} * video_mode_columns(mode);
 }
 
@@ -185,10 +166,7 @@ void display_set_cursor_position(uint8_t row, uint8_t column) {
 
 void display_store_cell(uint16_t segment, uint16_t offset, uint8_t character, uint8_t attribute) {
     uint32_t index;
-    if (!cell_index(segment, offset, &index)) return;
-    display.memory[index] = character;
-    display.memory[index + 1] = attribute;
-    note_written(index);
+    if (text_memory_store(display.memory, segment, offset, character, attribute, &index)) note_written(index);
 }
 
 void display_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8_t character, uint8_t attribute) {
@@ -198,14 +176,7 @@ void display_fill_cells(uint16_t segment, uint16_t offset, uint16_t cells, uint8
 }
 
 void display_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t cells) {
-    for (uint32_t i = 0; i < cells; ++i) {
-        uint32_t source;
-        uint32_t target;
-        if (!cell_index(segment, from + 2 * i, &source) || !cell_index(segment, to + 2 * i, &target)) continue;
-        display.memory[target] = display.memory[source];
-        display.memory[target + 1] = display.memory[source + 1];
-        note_written(target);
-    }
+    text_memory_move(display.memory, segment, to, from, cells, note_written);
 }
 
 // The buffer's size is asked for at every sync: the user may have resized

@@ -1,0 +1,43 @@
+#include "platform/host/text_memory.h"
+
+#include "platform/video.h"
+
+#include <string.h>
+
+bool text_memory_index(uint16_t segment, uint32_t offset, uint32_t* index) {
+    *index = uint32_t{segment} * 16 + offset - kTextMemoryBase;
+    return *index + 1 < kTextMemorySize;
+}
+
+uint32_t text_memory_page_index(uint8_t mode, uint8_t page) {
+    return uint32_t{video_mode_segment(mode)} * 16 + page * uint32_t{video_mode_page_bytes(mode)} - kTextMemoryBase;
+}
+
+void text_memory_fill(TextMemory& memory, uint32_t from, uint32_t to, uint8_t character, uint8_t attribute) {
+    const uint8_t four_cells[8] = {character, attribute, character, attribute, character, attribute, character, attribute};
+    uint32_t at = from;
+    for (; at + sizeof four_cells <= to; at += sizeof four_cells) memcpy(&memory[at], four_cells, sizeof four_cells);
+    for (; at + 1 < to; at += 2) memcpy(&memory[at], four_cells, 2);
+}
+
+bool text_memory_store(TextMemory& memory, uint16_t segment, uint16_t offset, uint8_t character, uint8_t attribute,
+                       uint32_t* index) {
+    if (!text_memory_index(segment, offset, index)) return false;
+    memory[*index] = character;
+    memory[*index + 1] = attribute;
+    return true;
+}
+
+void text_memory_move(TextMemory& memory, uint16_t segment, uint16_t to, uint16_t from, uint16_t cells,
+                      void (*note)(uint32_t index)) {
+    for (uint32_t i = 0; i < cells; ++i) {
+        uint32_t source;
+        uint32_t target;
+        if (!text_memory_index(segment, from + 2 * i, &source) || !text_memory_index(segment, to + 2 * i, &target)) {
+            continue;
+        }
+        memory[target] = memory[source];
+        memory[target + 1] = memory[source + 1];
+        note(target);
+    }
+}
