@@ -65,7 +65,7 @@ bool write_text(Stream stream, const std::string& text) {
     return true;
 }
 
-std::string usage_line() { return std::string("Usage: ") + diagnostics_program_name() + " [--help] [--version]\n"; }
+std::string usage_line() { return std::string("Usage: ") + diagnostics_program_name() + " [--help | /?] [--version]\n"; }
 
 [[noreturn]] void finish_output(bool written) { ExitProcess(written ? kExitSuccess : kExitFailure); }
 
@@ -108,6 +108,8 @@ void command_line_parse(Program program, int argc, wchar_t** argv) {
             ++index;
             break;
         }
+        // "/?" is how Windows programs are asked for their help.
+        if (wcscmp(word, L"/?") == 0) show_help(program);
         if (word[0] != L'-' || word[1] == L'\0') break;
         if (word[1] == L'-') {
             if (is_long_option(word + 2, L"help")) show_help(program);

@@ -233,4 +233,39 @@ TEST_F(WineFixture, ANarrowConsoleGetsTheFortyColumnMode) {
     EXPECT_EQ(printed(), kResetStream);
 }
 
+// ---- the command line ----
+
+// The options are taken before the console is touched: nothing is drawn and
+// nothing is sent, whatever the outcome.
+TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::string output_start;
+    };
+    const Case cases[] = {
+        {"help", {"--help"}, 0, "Usage: dorlprint [--help | /?] [--version]\n"},
+        {"windows_help", {"/?"}, 0, "Usage: dorlprint [--help | /?] [--version]\n"},
+        {"version", {"--version"}, 0, "dorlprint 1.0\n"},
+        {"unknown_option", {"-x"}, 2, ""},
+        {"argument", {"LPT2"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> command = {WINE_PROGRAM, kDorlprint};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<std::string> environment = wine_environment();
+        environment.push_back("LPT1=" + windows_path(capture_));
+        std::string out;
+        EXPECT_EQ(run_command(command, &out, environment), c.status);
+        if (c.output_start.empty()) {
+            EXPECT_EQ(out, "");
+        } else {
+            EXPECT_EQ(out.substr(0, c.output_start.size()), c.output_start);
+        }
+        EXPECT_EQ(printed(), "");
+    }
+}
+
 }  // namespace
