@@ -67,7 +67,7 @@ cups_write_configuration() {
   local dir=$1 port=$2 backend=$3 debug=$4 log_level=info extra=
   if [ "$debug" = yes ]; then
     log_level=debug
-    extra='PreserveJobFiles Yes'
+    extra=$'\nPreserveJobFiles Yes'
   fi
   rm -rf -- "$dir/server"
   mkdir -p "$dir/server/spool/tmp" "$dir/server/cache" "$dir/server/state" \
@@ -84,8 +84,7 @@ WebInterface No
 Browsing No
 BrowseLocalProtocols none
 DefaultAuthType None
-DefaultEncryption Never
-$extra
+DefaultEncryption Never$extra
 <Location />
   Order allow,deny
   Allow from 127.0.0.1
