@@ -2,12 +2,12 @@
 # Prints through a real CUPS scheduler: dorlprint, answered yes twice, sends
 # its job to a raw queue with LPT1='|lp -h 127.0.0.1:PORT -d QUEUE -o raw'.
 #
-# The test starts its own cupsd on a free loopback port, with every file it
-# uses (configuration, spool, logs, the queues' backend) in a temporary
-# folder, and with no authentication, so no system scheduler, root login or
-# administrator password is involved. Its one queue backend writes each job
-# to a file of its own, so the test sees exactly what the spooler received
-# and how many jobs.
+# The test starts its own cupsd with cups_scheduler.sh, on a free loopback
+# port, with every file it uses (configuration, spool, logs, the queues'
+# backend) in a temporary folder, and with no authentication, so no system
+# scheduler, root login or administrator password is involved. Its one
+# queue backend writes each job to a file of its own, so the test sees
+# exactly what the spooler received and how many jobs.
 #
 # Cases:
 #   1. accepted: dorlprint exits 0, its job is already queued when it
@@ -27,11 +27,12 @@ shopt -s extglob nullglob
 readonly kSkip=77
 readonly kCommandTimeout=20   # seconds for any one command of the test
 readonly kJobTimeout=15       # seconds for a queued job to reach its file
-readonly kStartTimeout=15     # seconds for cupsd to answer
 
 program=${1:?usage: spooler_test.sh DORLPRINT}
 here=$(cd "$(dirname "$0")" && pwd)
 failures=0
+# shellcheck source=SCRIPTDIR/cups_scheduler.sh
+source "$here/cups_scheduler.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -43,121 +44,28 @@ skip() {
   exit "$kSkip"
 }
 
-find_tool() {
-  command -v "$1" 2>/dev/null || { [ -x "/usr/sbin/$1" ] && echo "/usr/sbin/$1"; }
-}
-
-cupsd=$(find_tool cupsd) || skip "the CUPS scheduler (cupsd, Debian package cups-daemon) is not installed"
+cups_find_tool cupsd cups-daemon >/dev/null 2>&1 ||
+  skip "the CUPS scheduler (cupsd, Debian package cups-daemon) is not installed"
 for tool in lp lpadmin lpstat cupsreject; do
-  find_tool "$tool" >/dev/null || skip "$tool (Debian package cups-client) is not installed"
+  cups_find_tool "$tool" cups-client >/dev/null 2>&1 || skip "$tool (Debian package cups-client) is not installed"
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dorlprint-spooler.XXXXXX") || exit 1
 chmod 0700 "$work"
-cupsd_pid=
-
-stop_cupsd() {
-  [ -n "$cupsd_pid" ] || return 0
-  kill -TERM "$cupsd_pid" 2>/dev/null
-  for _ in $(seq 50); do
-    kill -0 "$cupsd_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$cupsd_pid" 2>/dev/null
-  wait "$cupsd_pid" 2>/dev/null
-  cupsd_pid=
-}
+# The scheduler's own folder: its configuration, spool, logs and jobs.
+cups=$work/cups
 
 cleanup() {
-  stop_cupsd
+  cups_scheduler_stop "$cups"
   rm -rf -- "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-# True when something already listens on TCP port $1 of any local address.
-port_in_use() {
-  local hex
-  hex=$(printf ':%04X ' "$1")
-  grep -q "$hex.* 0A " /proc/net/tcp /proc/net/tcp6 2>/dev/null
-}
-
-# Writes the scheduler's configuration for port $1 into $work.
-write_configuration() {
-  local port=$1
-  rm -rf -- "$work/server"
-  mkdir -p "$work/server/spool/tmp" "$work/server/cache" "$work/server/state" \
-    "$work/server/log" "$work/server/bin/backend" "$work/jobs"
-  # The scheduler runs its helpers from ServerBin/daemon; only the backend is
-  # the test's own. Mode 0700 keeps it running as the scheduler's own user,
-  # which can write into this private folder.
-  ln -s /usr/lib/cups/daemon "$work/server/bin/daemon"
-  install -m 0700 "$here/capture_backend" "$work/server/bin/backend/capture"
-  cat >"$work/server/cupsd.conf" <<EOF
-Listen 127.0.0.1:$port
-LogLevel debug
-WebInterface No
-Browsing No
-BrowseLocalProtocols none
-DefaultAuthType None
-DefaultEncryption Never
-PreserveJobFiles Yes
-<Location />
-  Order allow,deny
-  Allow from 127.0.0.1
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
-  cat >"$work/server/cups-files.conf" <<EOF
-ServerBin $work/server/bin
-RequestRoot $work/server/spool
-TempDir $work/server/spool/tmp
-CacheDir $work/server/cache
-StateDir $work/server/state
-AccessLog $work/server/log/access_log
-ErrorLog $work/server/log/error_log
-PageLog $work/server/log/page_log
-EOF
-}
-
-# Starts cupsd on port $1 and waits until it answers; false when it does not.
-start_cupsd() {
-  local port=$1
-  write_configuration "$port"
-  "$cupsd" -f -c "$work/server/cupsd.conf" -s "$work/server/cups-files.conf" \
-    >"$work/server/log/cupsd.out" 2>&1 </dev/null &
-  cupsd_pid=$!
-  local deadline=$((SECONDS + kStartTimeout))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$cupsd_pid" 2>/dev/null || { wait "$cupsd_pid" 2>/dev/null; cupsd_pid=; return 1; }
-    if grep -q "Listening to 127.0.0.1:$port" "$work/server/log/error_log" 2>/dev/null &&
-       timeout "$kCommandTimeout" lpstat -h "127.0.0.1:$port" -r >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  stop_cupsd
-  return 1
-}
-
-server=
-for _ in 1 2 3 4 5; do
-  port=$((20000 + RANDOM % 40000))
-  port_in_use "$port" && continue
-  if start_cupsd "$port"; then
-    server=127.0.0.1:$port
-    break
-  fi
-done
-if [ -z "$server" ]; then
-  echo "cupsd output and log:"
-  tail -n 20 "$work/server/log/cupsd.out" "$work/server/log/error_log" 2>/dev/null
+# Its log at debug level, for the failures' report below.
+cups_scheduler_start --debug "$cups" "$here/capture_backend" ||
   skip "the CUPS scheduler could not be started"
-fi
+server=$(cat "$cups/address")
 echo "cupsd runs on $server"
 
 # Runs the whole command with a hard time limit; its output is the caller's.
@@ -171,7 +79,7 @@ hex_bytes() {
 }
 
 make_queue() {
-  bounded lpadmin -h "$server" -p "$1" -E -v "capture:$work/jobs/$1" ||
+  bounded lpadmin -h "$server" -p "$1" -E -v "capture:$cups/jobs/$1" ||
     { fail "lpadmin could not create the queue $1"; return 1; }
 }
 
@@ -206,7 +114,7 @@ test_accepted() {
   local deadline=$((SECONDS + kJobTimeout))
   local -a files=()
   while [ "$SECONDS" -lt "$deadline" ]; do
-    files=("$work"/jobs/accepted.+([0-9]))
+    files=("$cups"/jobs/accepted.+([0-9]))
     [ "${#files[@]}" -gt 0 ] && break
     sleep 0.1
   done
@@ -248,7 +156,7 @@ test_refused
 
 if [ "$failures" -ne 0 ]; then
   echo "cupsd log (last lines):"
-  grep -v 'cupsdSetBusyState\|\[Client' "$work/server/log/error_log" | tail -n 30
+  grep -v 'cupsdSetBusyState\|\[Client' "$cups/server/log/error_log" | tail -n 30
   exit 1
 fi
 exit 0
