@@ -3,14 +3,17 @@
 # in, and takes it away again after the suite.
 #
 #   wine_prefix.sh create PREFIX   # a fresh prefix and a warm wineserver
-#   wine_prefix.sh printers PREFIX CUPS_ADDRESS_FILE PROGRAM
+#   wine_prefix.sh printers PREFIX CUPS_ADDRESS_FILE PROGRAM  # dorlprint.exe
 #   wine_prefix.sh remove PREFIX   # its wineserver killed, the prefix gone
 #
 # `printers` runs PROGRAM --version with CUPS_SERVER set from the file: the
 # first program that loads winspool while no other has it loaded copies the
 # scheduler's queues into the prefix, and later ones take that list as it
 # is. So the suite makes every queue first, then loads them here, before
-# any test runs.
+# any test runs. A program that loads winspool is then kept waiting for the
+# rest of the suite (its answers come from a FIFO that never gives one), so
+# that no test's program is ever the first again and copies the queues
+# afresh while another test prints to one of them.
 #
 # A prefix takes seconds and hundreds of megabytes to make, so the suite
 # makes one per run and keeps a wineserver running for it: a program then
@@ -74,10 +77,16 @@ case $action in
     address_file=${3:?$usage}
     program=${4:?$usage}
     CUPS_SERVER=$(cat -- "$address_file") timeout "$kKillTimeout" wine "$program" --version >/dev/null 2>>"$prefix.log" </dev/null
+    # Opened for reading and writing, the FIFO never ends and never blocks
+    # the open; the holder's two printer bytes go to NUL. The server's kill
+    # in `remove` ends it.
+    rm -f -- "$prefix.hold"
+    mkfifo -- "$prefix.hold"
+    CUPS_SERVER=$(cat -- "$address_file") LPT1=NUL setsid wine "$program" <>"$prefix.hold" >>"$prefix.log" 2>&1 &
     ;;
   remove)
     kill_server
-    rm -rf -- "$prefix" "$prefix.log"
+    rm -rf -- "$prefix" "$prefix.log" "$prefix.hold"
     ;;
   *)
     echo "$usage" >&2
