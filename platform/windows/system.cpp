@@ -52,11 +52,12 @@ bool dos_environment_lookup(const char* name, char* value, uint16_t capacity) {
 
 // The keyboard hook is the console's keyboard mode with the control handler
 // for the break key; a vectored exception handler stands for the division
-// vector. There is no INTO on this processor, and no critical error.
+// vector, and a crash gives the console back before the process ends.
+// There is no INTO on this processor, and no critical error.
 void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     events_install(on_end, wait_wake);
     control_install();
-    faults_install(on_fault);
+    faults_install(on_fault, console_restore);
     console_enter_keyboard_mode();
 }
 
