@@ -106,6 +106,30 @@ TEST_F(WineFixture, AFileNamedInLpt1IsAppendedTo) {
     EXPECT_EQ(printed(), hex(before) + " " + kResetStream + " " + kCondensedCompactStream);
 }
 
+// One run at a time: dorlprint holds the file from its first byte (the
+// reset before the first question) to its end, so a run started meanwhile
+// waits for LPT1_TIMEOUT, then ends with a time-out and sends nothing,
+// while the first run's bytes all go in.
+TEST_F(WineFixture, AFileHeldByAnotherRunIsATimeOutAndGetsNothingMixedIn) {
+    PtySession first(wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)}));
+    ASSERT_TRUE(row_is(first, 4, kFirstQuestion)) << first.screen().text();
+    {
+        RunOptions o = wine_options(kNodorlprint, {}, {"LPT1=" + windows_path(capture_), "LPT1_TIMEOUT=0.5"});
+        o.stderr_path = dir_.path("err");
+        PtySession second(o);
+        EXPECT_EQ(second.wait_exit(), 24);
+        EXPECT_EQ(second.screen().text(), kResetBanner + "\n\n\n\n" + kErrorRow24);
+        std::string err = read_file(dir_.path("err"));
+        EXPECT_NE(err.find("in use by another run"), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    }
+    first.type("y\r");
+    ASSERT_TRUE(row_is(first, 6, kSecondQuestion)) << first.screen().text();
+    first.type("y\r");
+    EXPECT_EQ(first.wait_exit(), 0);
+    EXPECT_EQ(printed(), kCondensedCompactStream);
+}
+
 // ---- the answer rules and the edit keys, at the first question ----
 
 struct Step {
