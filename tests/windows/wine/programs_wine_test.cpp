@@ -5,6 +5,11 @@
 // through winspool with LPT1=printer:NAME.
 #include "wine_run.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -224,6 +229,33 @@ TEST_F(WineFixture, Lpt1DeviceFailuresBecomeTheirRunTimeErrors) {
             EXPECT_EQ(err, "");
         }
     }
+}
+
+// A printer that takes no byte: the device leads to a FIFO whose buffer the
+// test has filled and that nobody reads. The byte waits LPT1_TIMEOUT, then
+// the write is given up and the run ends with a time-out that says so.
+TEST_F(WineFixture, ALpt1DeviceThatTakesNoByteIsATimeOutAfterLpt1Timeout) {
+    const std::string fifo = dir_.path("busy");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Open for reading and writing, the FIFO has a reader that never reads.
+    int held = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    const char fill[4096] = {};
+    while (write(held, fill, sizeof fill) > 0) {
+    }
+    int full = errno;
+    ASSERT_EQ(full, EAGAIN);
+    {
+        Lpt1Device device(fifo);
+        RunOptions o = wine_options(kNodorlprint, {}, {"LPT1_TIMEOUT=0.5"});
+        o.stderr_path = dir_.path("err");
+        PtySession s(o);
+        EXPECT_EQ(s.wait_exit(), 24);
+        EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + kErrorRow24);
+        std::string err = read_file(dir_.path("err"));
+        EXPECT_NE(err.find("within 0.5 s (LPT1_TIMEOUT)"), std::string::npos) << err;
+    }
+    close(held);
 }
 
 // ---- the console ----
