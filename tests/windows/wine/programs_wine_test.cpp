@@ -175,7 +175,8 @@ TEST_P(Answers, FirstAnswerDecidesWhetherCompactPrintIsSet) {
 // and flow-control keys on, so in a shell with job control Ctrl-Z stops the
 // wine processes as it would any Unix job, and Ctrl-Q never leaves the
 // terminal. Ctrl-C comes through as the console's Ctrl-C event, which the
-// program ignores.
+// program ignores; it is typed on its own, since the terminal throws away
+// its queued input and output when it turns Ctrl-C into a signal.
 INSTANTIATE_TEST_SUITE_P(
     Rules, Answers,
     ::testing::Values(AnswerCase{"Y", {{"Y", "Y"}}, true}, AnswerCase{"y", {{"y", "y"}}, true},
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"backspace_erases", {{"n\x7f", ""}, {"y", "y"}}, true},
                       AnswerCase{"left_arrow_erases", {{"n\x1b[D", ""}, {"y", "y"}}, true},
                       AnswerCase{"esc_erases_the_line", {{"nnn", "nnn"}, {"\x1b", ""}, {"y", "y"}}, true},
-                      AnswerCase{"ctrl_c_is_ignored", {{"\x03y", "y"}}, true},
+                      AnswerCase{"ctrl_c_is_ignored", {{"\x03", ""}, {"y", "y"}}, true},
                       AnswerCase{"editing_and_function_keys_ignored",
                                  {{"\x1b[C", ""}, {"\x1b[H", ""}, {"\x1b[3~", ""}, {"\x1bOP", ""}, {"y", "y"}}, true}),
     [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });

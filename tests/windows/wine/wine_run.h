@@ -40,8 +40,7 @@ int run_command(const std::vector<std::string>& command, std::string* output = n
 // to `target` (a file, a FIFO, /dev/full, or a path that does not exist).
 // Wine opens the target as it is and writes a file from its start, so a
 // file to print to must exist, and be empty.
-// The tests that use it hold the suite's lock on the device, so no two of
-// them change it at once.
+// The tests take turns in the prefix, so no two of them change it at once.
 class Lpt1Device {
 public:
     explicit Lpt1Device(const std::string& target);
