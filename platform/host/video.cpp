@@ -1,8 +1,9 @@
-// The video BIOS and text memory on the console: every call goes to the
-// display kept in the program.
+// The video BIOS and text memory on a hosted platform: every call goes to
+// the display the platform keeps. Built into each hosted platform, whose
+// display.cpp implements platform/host/display.h.
 #include "platform/video.h"
 
-#include "platform/windows/display.h"
+#include "platform/host/display.h"
 
 VideoMode video_get_mode() { return display_mode(); }
 
@@ -17,7 +18,7 @@ void video_set_cursor_position(uint8_t, uint8_t row, uint8_t column) { display_s
 
 DisplayClass video_display_class() { return DisplayClass::vga; }
 
-// The console has no palette of the program's to load.
+// A terminal or console has no palette of the program's to load.
 void video_set_default_palette() {}
 
 void video_store_cell(uint16_t segment, uint16_t offset, uint8_t character, uint8_t attribute) {
@@ -32,7 +33,7 @@ void video_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t cel
     display_move_cells(segment, to, from, cells);
 }
 
-// The console needs no retrace wait.
+// A terminal or console needs no retrace wait.
 void video_wait_retrace() {}
 
 void video_sync() { display_sync(); }
