@@ -14,7 +14,8 @@ uint32_t text_memory_page_index(uint8_t mode, uint8_t page) {
 }
 
 void text_memory_fill(TextMemory& memory, uint32_t from, uint32_t to, uint8_t character, uint8_t attribute) {
-    const uint8_t four_cells[8] = {character, attribute, character, attribute, character, attribute, character, attribute};
+    const uint8_t four_cells[8] = {character, attribute, character, attribute,
+                                   character, attribute, character, attribute};
     uint32_t at = from;
     for (; at + sizeof four_cells <= to; at += sizeof four_cells) memcpy(&memory[at], four_cells, sizeof four_cells);
     for (; at + 1 < to; at += 2) memcpy(&memory[at], four_cells, 2);

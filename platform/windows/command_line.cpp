@@ -65,7 +65,9 @@ bool write_text(Stream stream, const std::string& text) {
     return true;
 }
 
-std::string usage_line() { return std::string("Usage: ") + diagnostics_program_name() + " [--help | /?] [--version]\n"; }
+std::string usage_line() {
+    return std::string("Usage: ") + diagnostics_program_name() + " [--help | /?] [--version]\n";
+}
 
 [[noreturn]] void finish_output(bool written) { ExitProcess(written ? kExitSuccess : kExitFailure); }
 

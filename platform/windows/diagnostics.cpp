@@ -89,3 +89,20 @@ std::wstring diagnostics_wide(const std::string& text) {
     if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], length);
     return out;
 }
+
+bool diagnostics_environment(const char* name, std::string* value) {
+    std::wstring wide_name = diagnostics_wide(name);
+    // The size asked for first counts the terminator, so it is 0 only for a
+    // variable that is not set; a variable that grew in between is asked
+    // for again.
+    for (;;) {
+        DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+        if (size == 0) return false;
+        std::wstring found(size, L'\0');
+        DWORD length = GetEnvironmentVariableW(wide_name.c_str(), &found[0], size);
+        if (length >= size) continue;
+        found.resize(length);
+        *value = diagnostics_utf8(found);
+        return true;
+    }
+}

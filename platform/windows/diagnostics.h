@@ -20,6 +20,10 @@ void diagnostics_write_line(const std::string& line);
 // without its trailing line end; "error N" when the system has none.
 std::string diagnostics_system_message(DWORD error);
 
+// The value of the environment variable `name`, in UTF-8; false when it is
+// not set (a variable set to nothing gives true and "").
+bool diagnostics_environment(const char* name, std::string* value);
+
 // UTF-16 and UTF-8, both ways.
 std::string diagnostics_utf8(const std::wstring& text);
 std::wstring diagnostics_wide(const std::string& text);

@@ -55,24 +55,15 @@ struct Port {
 
 Port port;
 
-// The variable's value in UTF-8; false when it is unset or empty.
-bool environment_value(const wchar_t* name, std::string* value) {
-    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) return false;
-    std::wstring wide(size, L'\0');
-    DWORD length = GetEnvironmentVariableW(name, &wide[0], size);
-    if (length == 0 || length >= size) return false;
-    wide.resize(length);
-    *value = diagnostics_utf8(wide);
-    return true;
-}
-
 void configure() {
     if (port.configured) return;
     port.configured = true;
-    std::string setting;
-    port.target = port_target_from_setting(environment_value(L"LPT1", &setting) ? setting.c_str() : nullptr);
-    port.timeout_ms = port_target_timeout_ms(environment_value(L"LPT1_TIMEOUT", &setting) ? setting.c_str() : nullptr);
+    std::string port_setting;
+    std::string timeout_setting;
+    bool port_set = diagnostics_environment("LPT1", &port_setting);
+    bool timeout_set = diagnostics_environment("LPT1_TIMEOUT", &timeout_setting);
+    port.target = port_target_from_setting(port_set ? port_setting.c_str() : nullptr);
+    port.timeout_ms = port_target_timeout_ms(timeout_set ? timeout_setting.c_str() : nullptr);
 }
 
 std::string seconds_text(int ms) {

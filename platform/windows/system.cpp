@@ -36,14 +36,9 @@ bool dos_memory_sufficient() { return true; }
 // The value in UTF-8, cut to fit as on the POSIX host: bytes, not
 // characters.
 bool dos_environment_lookup(const char* name, char* value, uint16_t capacity) {
-    std::wstring wide_name = diagnostics_wide(name);
-    DWORD length = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
-    if (length == 0) return false;  // no such entry: an empty one still needs its terminator
-    std::wstring found(length, L'\0');
-    length = GetEnvironmentVariableW(wide_name.c_str(), &found[0], length);
-    found.resize(length);
+    std::string text;
+    if (!diagnostics_environment(name, &text)) return false;
     if (capacity == 0) return true;
-    std::string text = diagnostics_utf8(found);
     size_t kept = text.size() < capacity - 1u ? text.size() : capacity - 1u;
     memcpy(value, text.data(), kept);
     value[kept] = '\0';
