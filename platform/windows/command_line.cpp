@@ -41,28 +41,9 @@ constexpr const char* kCommonHelp =
 
 enum class Stream : uint8_t { output, error };
 
-// The console takes the text as wide characters; a file or pipe gets
-// UTF-8 bytes. False when it could not all go out.
+// False when the text could not all go out.
 bool write_text(Stream stream, const std::string& text) {
-    HANDLE handle = GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-    DWORD mode;
-    if (GetConsoleMode(handle, &mode)) {
-        std::wstring wide = diagnostics_wide(text);
-        DWORD written = 0;
-        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0 &&
-               written == wide.size();
-    }
-    size_t done = 0;
-    while (done < text.size()) {
-        DWORD written = 0;
-        if (!WriteFile(handle, text.data() + done, static_cast<DWORD>(text.size() - done), &written, nullptr) ||
-            written == 0) {
-            return false;
-        }
-        done += written;
-    }
-    return true;
+    return diagnostics_write(GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), text);
 }
 
 std::string usage_line() {

@@ -33,28 +33,32 @@ void diagnostics_set_program_name(const wchar_t* argv0) {
 
 const char* diagnostics_program_name() { return program_name.c_str(); }
 
+bool diagnostics_write(HANDLE handle, const std::string& text) {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+    if (is_console(handle)) {
+        std::wstring wide = diagnostics_wide(text);
+        DWORD written = 0;
+        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0 &&
+               written == wide.size();
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        DWORD written = 0;
+        if (!WriteFile(handle, text.data() + done, static_cast<DWORD>(text.size() - done), &written, nullptr) ||
+            written == 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
 // A standard error that cannot take the line loses it; the run's exit
 // status is what matters then.
 void diagnostics_write_line(const std::string& line) {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
-    if (is_console(error)) {
-        std::wstring text = diagnostics_wide(line) + L"\n";
-        if (console_cursor_mid_line(error)) text = L"\n" + text;
-        DWORD written;
-        WriteConsoleW(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        return;
-    }
-    std::string text = line + "\n";
-    size_t done = 0;
-    while (done < text.size()) {
-        DWORD written = 0;
-        if (!WriteFile(error, text.data() + done, static_cast<DWORD>(text.size() - done), &written, nullptr) ||
-            written == 0) {
-            break;
-        }
-        done += written;
-    }
+    bool mid_line = is_console(error) && console_cursor_mid_line(error);
+    diagnostics_write(error, (mid_line ? "\n" : "") + line + "\n");
 }
 
 std::string diagnostics_system_message(DWORD error) {

@@ -12,8 +12,12 @@
 void diagnostics_set_program_name(const wchar_t* argv0);
 const char* diagnostics_program_name();
 
-// Writes "`line`\n" (UTF-8) to standard error: as wide text when standard
-// error is the console, as UTF-8 bytes to a file or pipe.
+// Writes `text` (UTF-8) to `handle`: as wide text when it is the console,
+// as UTF-8 bytes to a file or pipe. False when not all of it went out.
+bool diagnostics_write(HANDLE handle, const std::string& text);
+
+// Writes "`line`\n" to standard error, with diagnostics_write(); on the
+// console a line end comes first when the cursor stands mid-line.
 void diagnostics_write_line(const std::string& line);
 
 // The system's own message for a Windows error (FormatMessageW), in UTF-8,
