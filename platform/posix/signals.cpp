@@ -22,7 +22,7 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
 
 SignalReactions reactions{};
 bool ending = false;
-bool bytes_sent = false;  // since the last key wait
+WholeSequences printer_run;
 
 // The signals with a job of their own; every other signal whose default
 // action ends the process is handled as a crash.
@@ -172,7 +172,7 @@ void signals_restore() {
 
 void signals_service(Ends ends) {
     if (!installed) return;
-    if (ends == Ends::acted_on || (ends == Ends::between_sequences && !bytes_sent)) {
+    if (whole_sequences_allow_end(printer_run, ends)) {
         int signal_number = end_signal.load();
         if (signal_number != 0 && !ending && reactions.end != nullptr) {
             ending = true;
@@ -185,9 +185,9 @@ void signals_service(Ends ends) {
     if (redraw_requested.exchange(false)) call(reactions.redraw);
 }
 
-void signals_note_byte_sent() { bytes_sent = true; }
+void signals_note_byte_sent() { whole_sequences_note_byte_sent(printer_run); }
 
-void signals_note_key_wait() { bytes_sent = false; }
+void signals_note_key_wait() { whole_sequences_note_key_wait(printer_run); }
 
 void signals_note_hang_up() { on_end_signal(SIGHUP); }
 

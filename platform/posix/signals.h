@@ -30,6 +30,7 @@
 // while a byte waits at a port that takes none.
 #pragma once
 
+#include "platform/host/whole_sequences.h"
 #include "platform/system.h"
 
 #include <stdint.h>
@@ -56,12 +57,9 @@ void signals_install(const SignalReactions& reactions);
 // The actions as found. Safe to call twice.
 void signals_restore();
 
-// acted_on: an end or a sent fault is handed on (those reactions do not
-// return). between_sequences: handed on only when no byte has gone to the
-// printer since the last key wait. deferred: kept noted.
-enum class Ends : uint8_t { acted_on, between_sequences, deferred };
-
-// Hands what the handlers noted to the reactions, outside any handler.
+// Hands what the handlers noted to the reactions, outside any handler. An
+// end and a sent fault go on as `ends` allows (platform/host/
+// whole_sequences.h); their reactions do not return.
 void signals_service(Ends ends);
 
 // A byte has gone to the printer; the program waits for a key, which ends a

@@ -11,7 +11,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "flags set from the contro
 EndHandler end_reaction = nullptr;
 void (*wake_up)() = nullptr;
 bool ending = false;
-bool bytes_sent = false;  // since the last key wait
+WholeSequences printer_run;
 
 void wake() {
     if (wake_up != nullptr) wake_up();
@@ -56,15 +56,15 @@ void events_note_end() {
 }
 
 void events_service(Ends ends) {
-    bool now = ends == Ends::acted_on || (ends == Ends::between_sequences && !bytes_sent);
-    if (!now || !end_noted.load() || ending || end_reaction == nullptr) return;
+    if (!whole_sequences_allow_end(printer_run, ends)) return;
+    if (!end_noted.load() || ending || end_reaction == nullptr) return;
     ending = true;
     end_reaction(kEndByConsoleEvent);
 }
 
-void events_note_byte_sent() { bytes_sent = true; }
+void events_note_byte_sent() { whole_sequences_note_byte_sent(printer_run); }
 
-void events_note_key_wait() { bytes_sent = false; }
+void events_note_key_wait() { whole_sequences_note_key_wait(printer_run); }
 
 bool events_end_pending() { return end_noted.load(); }
 
@@ -78,5 +78,5 @@ void events_reset() {
     end_reaction = nullptr;
     wake_up = nullptr;
     ending = false;
-    bytes_sent = false;
+    printer_run = WholeSequences{};
 }

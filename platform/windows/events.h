@@ -19,6 +19,7 @@
 // Pure code: it builds and is tested on every host.
 #pragma once
 
+#include "platform/host/whole_sequences.h"
 #include "platform/system.h"
 
 #include <stdint.h>
@@ -55,12 +56,8 @@ bool events_note_console_event(uint32_t event);
 // close. Safe from any thread.
 void events_note_end();
 
-// acted_on: a noted end is handed on (the reaction does not return).
-// between_sequences: handed on only when no byte has gone to the printer
-// since the last key wait. deferred: kept noted.
-enum class Ends : uint8_t { acted_on, between_sequences, deferred };
-
-// Hands a noted end to the reaction, on the program's own thread.
+// Hands a noted end to the reaction, on the program's own thread, as `ends`
+// allows (platform/host/whole_sequences.h); the reaction does not return.
 void events_service(Ends ends);
 
 // A byte has gone to the printer; the program waits for a key, which ends a
