@@ -54,20 +54,22 @@ case $action in
   create)
     kill_server
     rm -rf -- "$prefix"
-    mkdir -p -- "$(dirname -- "$prefix")"
+    mkdir -p -- "$prefix"
     log=$prefix.log
+    : >"$log"
+    # Whatever step fails, its output is in the log: show it, since ctest
+    # keeps only what the script itself prints.
+    trap 'echo "making $prefix failed at line $LINENO; its log:" >&2; cat -- "$log" >&2' ERR
+    # The suite's server starts first, in the empty prefix, and wineboot
+    # makes the prefix inside it. Killing wineboot's own server afterwards
+    # and starting this one raced: the old server could still be there, and
+    # the new one then refused to start.
+    wineserver "-p$kLinger" >>"$log" 2>&1 </dev/null
     # The system processes wineboot leaves running inherit its output; a
     # file keeps them from holding ctest's pipe open.
-    if ! timeout "$kCreateTimeout" wineboot --init >"$log" 2>&1 </dev/null; then
-      echo "wineboot could not make $prefix:" >&2
-      cat -- "$log" >&2
-      exit 1
-    fi
-    # wineboot's own server would end with its last program: the suite's
-    # server replaces it, and one program starts the system processes in it.
-    kill_server
-    wineserver "-p$kLinger" >>"$log" 2>&1 </dev/null
+    timeout "$kCreateTimeout" wineboot --init >>"$log" 2>&1 </dev/null
     timeout "$kKillTimeout" wine cmd /c exit >>"$log" 2>&1 </dev/null
+    trap - ERR
     # The prefix comes with no printer port; each test that needs one makes
     # dosdevices/lpt1 itself.
     rm -f -- "$prefix/dosdevices/lpt1"
