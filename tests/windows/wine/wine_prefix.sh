@@ -61,10 +61,19 @@ case $action in
     # keeps only what the script itself prints.
     trap 'echo "making $prefix failed at line $LINENO; its log:" >&2; cat -- "$log" >&2' ERR
     # The suite's server starts first, in the empty prefix, and wineboot
-    # makes the prefix inside it. Killing wineboot's own server afterwards
-    # and starting this one raced: the old server could still be there, and
-    # the new one then refused to start.
-    wineserver "-p$kLinger" >>"$log" 2>&1 </dev/null
+    # makes the prefix inside it, so no server is swapped for another.
+    # Killing wineboot's own server and then starting this one raced: a wine
+    # process that starts in between starts a server of its own, and this
+    # one then refuses to start. A server that still answers for the new
+    # folder is ended first all the same, and a refused start is retried.
+    for attempt in 1 2 3; do
+      kill_server
+      if wineserver "-p$kLinger" >>"$log" 2>&1 </dev/null; then
+        break
+      fi
+      echo "wineserver would not start (attempt $attempt)" >>"$log"
+      [ "$attempt" -lt 3 ] || false
+    done
     # The system processes wineboot leaves running inherit its output; a
     # file keeps them from holding ctest's pipe open.
     timeout "$kCreateTimeout" wineboot --init >>"$log" 2>&1 </dev/null
