@@ -5,8 +5,6 @@
 #include <windows.h>
 #include <wchar.h>
 
-#include <string>
-
 namespace {
 
 constexpr UINT kExitSuccess = 0;
@@ -39,35 +37,51 @@ constexpr const char* kCommonHelp =
     "57 printer I/O error; 129 the console closed, logoff or shutdown.\n"
     "\n";
 
-enum class Stream : uint8_t { output, error };
-
-// False when the text could not all go out.
-bool write_text(Stream stream, const std::string& text) {
-    return diagnostics_write(GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), text);
+// Adds "Usage: NAME [--help | /?] [--version]" and its line end.
+void put_usage_line(TextOutput& text) {
+    text_output_put(text, "Usage: ");
+    diagnostics_put_program_name(text);
+    text_output_put(text, " [--help | /?] [--version]\n");
 }
 
-std::string usage_line() {
-    return std::string("Usage: ") + diagnostics_program_name() + " [--help | /?] [--version]\n";
-}
-
-[[noreturn]] void finish_output(bool written) { ExitProcess(written ? kExitSuccess : kExitFailure); }
+[[noreturn]] void finish_output(TextOutput& text) { ExitProcess(text_output_end(text) ? kExitSuccess : kExitFailure); }
 
 [[noreturn]] void show_help(Program program) {
-    std::string text = usage_line();
-    text += program == Program::setter ? kSetterSummary : kResetSummary;
-    text += kCommonHelp;
-    text += std::string("See the README for the rest.\n");
-    finish_output(write_text(Stream::output, text));
+    TextOutput text;
+    text_output_begin(text, GetStdHandle(STD_OUTPUT_HANDLE));
+    put_usage_line(text);
+    text_output_put(text, program == Program::setter ? kSetterSummary : kResetSummary);
+    text_output_put(text, kCommonHelp);
+    text_output_put(text, "See the README for the rest.\n");
+    finish_output(text);
 }
 
 [[noreturn]] void show_version() {
-    finish_output(write_text(Stream::output, std::string(diagnostics_program_name()) + " " + kVersion + "\n"));
+    TextOutput text;
+    text_output_begin(text, GetStdHandle(STD_OUTPUT_HANDLE));
+    diagnostics_put_program_name(text);
+    text_output_put(text, " ");
+    text_output_put(text, kVersion);
+    text_output_put(text, "\n");
+    finish_output(text);
 }
 
-[[noreturn]] void refuse(const std::string& reason) {
-    std::string name = diagnostics_program_name();
-    write_text(Stream::error, name + ": " + reason + "\n" + usage_line() + "Try '" + name +
-                                  " --help' for more information.\n");
+// Refuses `word` (`length` units of it) on standard error: "NAME: `what`
+// 'WORD'", with the usage line and where to learn more.
+[[noreturn]] void refuse(const char* what, const wchar_t* word, size_t length) {
+    TextOutput text;
+    text_output_begin(text, GetStdHandle(STD_ERROR_HANDLE));
+    diagnostics_put_program_name(text);
+    text_output_put(text, ": ");
+    text_output_put(text, what);
+    text_output_put(text, " '");
+    text_output_put_wide(text, word, length);
+    text_output_put(text, "'\n");
+    put_usage_line(text);
+    text_output_put(text, "Try '");
+    diagnostics_put_program_name(text);
+    text_output_put(text, " --help' for more information.\n");
+    text_output_end(text);
     ExitProcess(kExitUsage);
 }
 
@@ -86,7 +100,6 @@ void command_line_parse(Program program, int argc, wchar_t** argv) {
     int index = 1;
     for (; index < argc; ++index) {
         const wchar_t* word = argv[index];
-        std::string shown = diagnostics_utf8(word);
         if (wcscmp(word, L"--") == 0) {
             ++index;
             break;
@@ -97,12 +110,14 @@ void command_line_parse(Program program, int argc, wchar_t** argv) {
         if (word[1] == L'-') {
             if (is_long_option(word + 2, L"help")) show_help(program);
             if (is_long_option(word + 2, L"version")) show_version();
-            refuse("unknown option '" + shown + "'");
+            refuse("unknown option", word, wcslen(word));
         }
         for (const wchar_t* letter = word + 1; *letter != L'\0'; ++letter) {
             if (*letter == L'h') show_help(program);
-            refuse("unknown option '-" + diagnostics_utf8(std::wstring(1, *letter)) + "'");
+            // The letter alone, as getopt names it, after its dash.
+            const wchar_t option[] = {L'-', *letter};
+            refuse("unknown option", option, sizeof option / sizeof option[0]);
         }
     }
-    if (index < argc) refuse("unexpected argument '" + diagnostics_utf8(argv[index]) + "'");
+    if (index < argc) refuse("unexpected argument", argv[index], wcslen(argv[index]));
 }

@@ -1,10 +1,22 @@
 #include "platform/windows/diagnostics.h"
 
+#include <string.h>
 #include <wchar.h>
 
 namespace {
 
-std::string program_name = "dorlprint";
+constexpr wchar_t kDefaultName[] = L"dorlprint";
+constexpr wchar_t kProgramSuffix[] = L".exe";
+constexpr size_t kSuffixUnits = sizeof kProgramSuffix / sizeof kProgramSuffix[0] - 1;
+// The programs look up a few variables of short names only.
+constexpr size_t kNameUnits = 64;
+
+const wchar_t* program_name = kDefaultName;
+size_t program_name_length = sizeof kDefaultName / sizeof kDefaultName[0] - 1;
+
+// The value found, before it is converted: the longest the system keeps,
+// with its NUL.
+wchar_t found_value[kSystemTextUnits + 1];
 
 bool is_console(HANDLE handle) {
     DWORD mode;
@@ -18,6 +30,8 @@ bool console_cursor_mid_line(HANDLE handle) {
     return GetConsoleScreenBufferInfo(handle, &info) != 0 && info.dwCursorPosition.X != 0;
 }
 
+bool is_line_end_or_space(wchar_t unit) { return unit == L'\n' || unit == L'\r' || unit == L' '; }
+
 }  // namespace
 
 void diagnostics_set_program_name(const wchar_t* argv0) {
@@ -26,87 +40,63 @@ void diagnostics_set_program_name(const wchar_t* argv0) {
     for (const wchar_t* at = argv0; *at != L'\0'; ++at) {
         if (*at == L'\\' || *at == L'/' || *at == L':') start = at + 1;
     }
-    std::wstring name = start;
-    if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".exe") == 0) name.resize(name.size() - 4);
-    if (!name.empty()) program_name = diagnostics_utf8(name);
+    size_t length = wcslen(start);
+    if (length > kSuffixUnits && _wcsicmp(start + length - kSuffixUnits, kProgramSuffix) == 0) length -= kSuffixUnits;
+    if (length == 0) return;
+    program_name = start;
+    program_name_length = length;
 }
 
-const char* diagnostics_program_name() { return program_name.c_str(); }
-
-bool diagnostics_write(HANDLE handle, const std::string& text) {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-    if (is_console(handle)) {
-        std::wstring wide = diagnostics_wide(text);
-        DWORD written = 0;
-        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0 &&
-               written == wide.size();
-    }
-    size_t done = 0;
-    while (done < text.size()) {
-        DWORD written = 0;
-        if (!WriteFile(handle, text.data() + done, static_cast<DWORD>(text.size() - done), &written, nullptr) ||
-            written == 0) {
-            return false;
-        }
-        done += written;
-    }
-    return true;
+const wchar_t* diagnostics_program_name(size_t* length) {
+    *length = program_name_length;
+    return program_name;
 }
 
-// A standard error that cannot take the line loses it; the run's exit
-// status is what matters then.
-void diagnostics_write_line(const std::string& line) {
+void diagnostics_put_program_name(TextOutput& output) {
+    text_output_put_wide(output, program_name, program_name_length);
+}
+
+void diagnostics_line_begin(TextOutput& line) {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    bool mid_line = is_console(error) && console_cursor_mid_line(error);
-    diagnostics_write(error, (mid_line ? "\n" : "") + line + "\n");
+    text_output_begin(line, error);
+    if (is_console(error) && console_cursor_mid_line(error)) text_output_put(line, "\n");
 }
 
-std::string diagnostics_system_message(DWORD error) {
+void diagnostics_line_end(TextOutput& line) {
+    text_output_put(line, "\n");
+    text_output_end(line);
+}
+
+void diagnostics_put_system_message(TextOutput& output, DWORD error) {
     wchar_t* message = nullptr;
     DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                       FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::wstring text;
-    if (length > 0 && message != nullptr) text.assign(message, length);
-    if (message != nullptr) LocalFree(message);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    if (text.empty()) return "error " + std::to_string(error);
-    return diagnostics_utf8(text);
-}
-
-std::string diagnostics_utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
-    std::string out(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (message == nullptr) length = 0;
+    while (length > 0 && is_line_end_or_space(message[length - 1])) --length;
     if (length > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], length, nullptr,
-                            nullptr);
+        text_output_put_wide(output, message, length);
+    } else {
+        text_output_put(output, "error ");
+        text_output_put_number(output, error);
     }
-    return out;
+    if (message != nullptr) LocalFree(message);
 }
 
-std::wstring diagnostics_wide(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], length);
-    return out;
-}
-
-bool diagnostics_environment(const char* name, std::string* value) {
-    std::wstring wide_name = diagnostics_wide(name);
+bool diagnostics_environment(const char* name, char* value, size_t capacity) {
+    wchar_t wide_name[kNameUnits];
+    if (unicode_wide_from_utf8(name, strlen(name), wide_name, kNameUnits) == 0) return false;
     // The size asked for first counts the terminator, so it is 0 only for a
     // variable that is not set; a variable that grew in between is asked
-    // for again.
+    // for again. No system keeps a value longer than the buffer.
     for (;;) {
-        DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
-        if (size == 0) return false;
-        std::wstring found(size, L'\0');
-        DWORD length = GetEnvironmentVariableW(wide_name.c_str(), &found[0], size);
+        DWORD size = GetEnvironmentVariableW(wide_name, nullptr, 0);
+        if (size == 0 || size > kSystemTextUnits + 1) return false;
+        DWORD length = GetEnvironmentVariableW(wide_name, found_value, size);
         if (length >= size) continue;
-        found.resize(length);
-        *value = diagnostics_utf8(found);
+        if (capacity == 0) return true;
+        size_t kept = unicode_utf8_from_wide(found_value, length, value, capacity - 1);
+        value[kept] = '\0';
         return true;
     }
 }

@@ -8,10 +8,11 @@
 #include "platform/windows/port_status.h"
 #include "platform/windows/port_target.h"
 #include "platform/windows/spooler.h"
+#include "platform/windows/text_output.h"
+#include "platform/windows/unicode.h"
 
 #include <stdio.h>
-
-#include <string>
+#include <string.h>
 
 // The pure mapping names the Windows errors itself; here they meet the
 // system's own header.
@@ -39,9 +40,22 @@ namespace {
 // LPT1 device is appended to, as a file named by path is.
 constexpr DWORD kEndOfFile = 0xFFFFFFFF;
 
+// Why the port could not be reached, or was given up: only the first
+// reason is kept, for the one line about the port itself.
+enum class Unreachable : uint8_t {
+    no,
+    empty_queue,   // "printer:" with no name after it
+    system_error,  // the Windows error that opening or writing gave
+    in_use,        // held by another run for the whole time-out
+    no_byte,       // taking no byte for the whole time-out
+};
+
+// Room for "NUMBER s", as %g writes a time-out.
+constexpr size_t kSecondsTextBytes = 32;
+
 struct Port {
     bool configured = false;
-    PortTarget target{PortKind::device, kDefaultDevice};
+    PortTarget target{PortKind::device, kDefaultDevice, sizeof kDefaultDevice - 1};
     int timeout_ms = kDefaultTimeoutMs;
     bool open = false;
     HANDLE handle = INVALID_HANDLE_VALUE;  // a device or file
@@ -49,48 +63,114 @@ struct Port {
     OVERLAPPED write{};
     uint8_t character = 0;  // the byte under way, which the system reads until the write ends
     bool write_pending = false;
-    std::string unreachable;  // the one line about the port itself: not reached, or given up
-    std::string failure;      // how the queue's document failed at its end
+    Unreachable unreachable = Unreachable::no;
+    DWORD unreachable_error = 0;  // the Windows error of Unreachable::system_error
+    DWORD failure = 0;            // the Windows error the queue's document failed with at its end
 };
 
 Port port;
 
+// The value of LPT1, which the target's name is a part of; LPT1_TIMEOUT is
+// read into it first.
+char setting[kEnvironmentValueBytes];
+
+// The target's name, and the program's as the name of a queue's document,
+// as the system's calls take them: UTF-16, NUL-terminated and writable.
+wchar_t wide_name[kSystemTextUnits + 1];
+wchar_t document_name[kSystemTextUnits + 1];
+
 void configure() {
     if (port.configured) return;
     port.configured = true;
-    std::string port_setting;
-    std::string timeout_setting;
-    bool port_set = diagnostics_environment("LPT1", &port_setting);
-    bool timeout_set = diagnostics_environment("LPT1_TIMEOUT", &timeout_setting);
-    port.target = port_target_from_setting(port_set ? port_setting.c_str() : nullptr);
-    port.timeout_ms = port_target_timeout_ms(timeout_set ? timeout_setting.c_str() : nullptr);
+    bool timeout_set = diagnostics_environment("LPT1_TIMEOUT", setting, sizeof setting);
+    port.timeout_ms = port_target_timeout_ms(timeout_set ? setting : nullptr);
+    bool port_set = diagnostics_environment("LPT1", setting, sizeof setting);
+    port.target = port_target_from_setting(port_set ? setting : nullptr);
 }
 
-std::string seconds_text(int ms) {
-    char text[32];
+void put_seconds(TextOutput& line, int ms) {
+    char text[kSecondsTextBytes];
     snprintf(text, sizeof text, "%g s", ms / 1000.0);
-    return text;
+    text_output_put(line, text);
 }
 
-std::string line_prefix() {
-    const char* kind = port.target.kind == PortKind::queue ? "printer " : "";
-    return std::string(diagnostics_program_name()) + ": LPT1 " + kind + port.target.name + ": ";
+// "NAME: LPT1 TARGET: ", a queue's TARGET as "printer QUEUE".
+void put_prefix(TextOutput& line) {
+    diagnostics_put_program_name(line);
+    text_output_put(line, ": LPT1 ");
+    if (port.target.kind == PortKind::queue) text_output_put(line, "printer ");
+    text_output_put_bytes(line, port.target.name, port.target.name_length);
+    text_output_put(line, ": ");
 }
 
-void note_unreachable(const std::string& reason) {
-    if (port.unreachable.empty()) port.unreachable = line_prefix() + reason;
+void note_unreachable(Unreachable reason, DWORD windows_error) {
+    if (port.unreachable != Unreachable::no) return;
+    port.unreachable = reason;
+    port.unreachable_error = windows_error;
+}
+
+void report_unreachable() {
+    TextOutput line;
+    diagnostics_line_begin(line);
+    if (port.unreachable == Unreachable::empty_queue) {
+        diagnostics_put_program_name(line);
+        text_output_put(line, ": LPT1 names an empty printer after '");
+        text_output_put(line, kQueueMark);
+        text_output_put(line, "'");
+    } else {
+        put_prefix(line);
+    }
+    switch (port.unreachable) {
+    case Unreachable::system_error: diagnostics_put_system_message(line, port.unreachable_error); break;
+    case Unreachable::in_use:
+        text_output_put(line, "in use by another run for ");
+        put_seconds(line, port.timeout_ms);
+        text_output_put(line, " (LPT1_TIMEOUT)");
+        break;
+    case Unreachable::no_byte:
+        text_output_put(line, "no byte accepted within ");
+        put_seconds(line, port.timeout_ms);
+        text_output_put(line, " (LPT1_TIMEOUT)");
+        break;
+    case Unreachable::no:
+    case Unreachable::empty_queue: break;
+    }
+    diagnostics_line_end(line);
+}
+
+void report_failure() {
+    TextOutput line;
+    diagnostics_line_begin(line);
+    put_prefix(line);
+    text_output_put(line, "the document failed: ");
+    diagnostics_put_system_message(line, port.failure);
+    diagnostics_line_end(line);
+}
+
+void convert_name() {
+    unicode_wide_from_utf8(port.target.name, port.target.name_length, wide_name, kSystemTextUnits + 1);
+}
+
+// The program's name is as long as a command line at most; one longer
+// still is cut.
+void name_document() {
+    size_t length = 0;
+    const wchar_t* name = diagnostics_program_name(&length);
+    if (length > kSystemTextUnits) length = kSystemTextUnits;
+    memcpy(document_name, name, length * sizeof name[0]);
+    document_name[length] = L'\0';
 }
 
 // A device is opened as it is, never created; a file is created if missing
 // and only ever appended to. Either is shared for reading alone, so a
 // second run at once gets ERROR_SHARING_VIOLATION.
 HANDLE open_handle() {
-    std::wstring name = diagnostics_wide(port.target.name);
+    convert_name();
     if (port.target.kind == PortKind::device) {
-        return CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
+        return CreateFileW(wide_name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
                            nullptr);
     }
-    return CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    return CreateFileW(wide_name, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
 }
 
@@ -134,13 +214,12 @@ DWORD port_open() {
     DWORD error = 0;
     switch (port.target.kind) {
     case PortKind::no_queue:
-        if (port.unreachable.empty()) {
-            port.unreachable = std::string(diagnostics_program_name()) + ": LPT1 names an empty printer after '" +
-                               kQueueMark + "'";
-        }
+        note_unreachable(Unreachable::empty_queue, 0);
         return ERROR_INVALID_PARAMETER;
     case PortKind::queue:
-        error = spooler_open(diagnostics_wide(port.target.name), diagnostics_wide(diagnostics_program_name()));
+        convert_name();
+        name_document();
+        error = spooler_open(wide_name, document_name);
         break;
     case PortKind::device:
     case PortKind::file:
@@ -150,7 +229,7 @@ DWORD port_open() {
     if (error == 0) {
         port.open = true;
     } else if (error != ERROR_SHARING_VIOLATION) {
-        note_unreachable(diagnostics_system_message(error));
+        note_unreachable(Unreachable::system_error, error);
     }
     return error;
 }
@@ -161,7 +240,7 @@ PortStep port_write(uint8_t character, DWORD* error) {
     if (port.target.kind == PortKind::queue) {
         DWORD spooler_error = spooler_write(character);
         if (spooler_error == 0) return PortStep::taken;
-        note_unreachable(diagnostics_system_message(spooler_error));
+        note_unreachable(Unreachable::system_error, spooler_error);
         return failed(spooler_error, error);
     }
     port.character = character;
@@ -209,18 +288,14 @@ PortStep port_write_cancel(DWORD* error) {
 }
 
 void port_note_timed_out() {
-    if (!port.open) {
-        note_unreachable("in use by another run for " + seconds_text(port.timeout_ms) + " (LPT1_TIMEOUT)");
-    } else {
-        note_unreachable("no byte accepted within " + seconds_text(port.timeout_ms) + " (LPT1_TIMEOUT)");
-    }
+    note_unreachable(port.open ? Unreachable::no_byte : Unreachable::in_use, 0);
 }
 
 DWORD port_finish() {
     DWORD error = 0;
     if (port.target.kind == PortKind::queue) {
         error = spooler_finish();
-        if (error != 0) port.failure = line_prefix() + "the document failed: " + diagnostics_system_message(error);
+        if (error != 0) port.failure = error;
     }
     DWORD ignored = 0;
     port_write_cancel(&ignored);
@@ -233,8 +308,8 @@ DWORD port_finish() {
 }
 
 void port_report() {
-    if (!port.unreachable.empty()) diagnostics_write_line(port.unreachable);
-    if (!port.failure.empty()) diagnostics_write_line(port.failure);
-    port.unreachable.clear();
-    port.failure.clear();
+    if (port.unreachable != Unreachable::no) report_unreachable();
+    if (port.failure != 0) report_failure();
+    port.unreachable = Unreachable::no;
+    port.failure = 0;
 }

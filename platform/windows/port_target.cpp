@@ -2,20 +2,27 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 namespace {
 
 constexpr double kLongestTimeoutSeconds = 86400.0;
-constexpr const char* kDevicePrefix = "\\\\.\\";
+constexpr char kDevicePrefix[] = "\\\\.\\";
+
+// A part of a setting.
+struct Text {
+    const char* start;
+    size_t length;
+};
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string trimmed(const std::string& text) {
+Text trimmed(Text text) {
     size_t start = 0;
-    size_t end = text.size();
-    while (start < end && is_blank(text[start])) ++start;
-    while (end > start && is_blank(text[end - 1])) --end;
-    return text.substr(start, end - start);
+    size_t end = text.length;
+    while (start < end && is_blank(text.start[start])) ++start;
+    while (end > start && is_blank(text.start[end - 1])) --end;
+    return Text{text.start + start, end - start};
 }
 
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -23,26 +30,30 @@ char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 enum class Letters : uint8_t { exact, any_case };
 
 // `text` begins with `prefix` (lower case where `letters` is any_case).
-bool begins_with(const std::string& text, const char* prefix, Letters letters) {
+bool begins_with(Text text, const char* prefix, Letters letters) {
     for (size_t i = 0; prefix[i] != '\0'; ++i) {
-        if (i >= text.size()) return false;
-        char c = letters == Letters::any_case ? lower_ascii(text[i]) : text[i];
+        if (i >= text.length) return false;
+        char c = letters == Letters::any_case ? lower_ascii(text.start[i]) : text.start[i];
         if (c != prefix[i]) return false;
     }
     return true;
 }
 
+PortTarget target(PortKind kind, Text name) { return PortTarget{kind, name.start, name.length}; }
+
 }  // namespace
 
 PortTarget port_target_from_setting(const char* setting) {
-    std::string value = setting == nullptr ? "" : setting;
-    if (trimmed(value).empty()) return {PortKind::device, kDefaultDevice};
+    const char* start = setting == nullptr ? "" : setting;
+    Text value{start, strlen(start)};
+    if (trimmed(value).length == 0) return target(PortKind::device, Text{kDefaultDevice, sizeof kDefaultDevice - 1});
     if (begins_with(value, kQueueMark, Letters::any_case)) {
-        std::string name = trimmed(value.substr(std::string(kQueueMark).size()));
-        return {name.empty() ? PortKind::no_queue : PortKind::queue, name};
+        constexpr size_t kMarkLength = sizeof kQueueMark - 1;
+        Text name = trimmed(Text{value.start + kMarkLength, value.length - kMarkLength});
+        return target(name.length == 0 ? PortKind::no_queue : PortKind::queue, name);
     }
-    if (begins_with(value, kDevicePrefix, Letters::exact)) return {PortKind::device, value};
-    return {PortKind::file, value};
+    if (begins_with(value, kDevicePrefix, Letters::exact)) return target(PortKind::device, value);
+    return target(PortKind::file, value);
 }
 
 int port_target_timeout_ms(const char* setting) {

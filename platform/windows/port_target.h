@@ -4,9 +4,8 @@
 // Pure code: it builds and is tested on every host. Values are UTF-8.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
-
-#include <string>
 
 enum class PortKind : uint8_t {
     device,      // a Windows device, opened as it is and never created
@@ -15,19 +14,22 @@ enum class PortKind : uint8_t {
     no_queue,    // "printer:" with no name after it: refused before any byte
 };
 
+// The name is a part of the setting it was read from, or a constant: it
+// lasts as long as the setting does.
 struct PortTarget {
     PortKind kind;
-    std::string name;  // the device or file path, or the queue's name
+    const char* name;  // the device or file path, or the queue's name
+    size_t name_length;
 };
 
 // The LPT1 device. `net use LPT1: \\server\printer` redirects this same
 // name, so a DOS-era office set-up reaches its shared printer through it.
-constexpr const char* kDefaultDevice = "\\\\.\\LPT1";
+constexpr char kDefaultDevice[] = "\\\\.\\LPT1";
 
 // What marks a queue: "printer:NAME", the mark in any case, since the rest
 // of a Windows environment is read without regard to case. Spaces and tabs
 // around NAME are dropped: cmd's `set` keeps them without showing them.
-constexpr const char* kQueueMark = "printer:";
+constexpr char kQueueMark[] = "printer:";
 
 // The port LPT1 names (`setting` nullptr when it is unset):
 //   unset, empty or only spaces and tabs   the LPT1 device

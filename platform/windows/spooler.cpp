@@ -3,9 +3,7 @@
 namespace {
 
 // The spooler's calls take their strings as writable.
-std::wstring queue_name;
-std::wstring document_name;
-std::wstring raw_datatype;
+wchar_t raw_datatype[] = L"RAW";
 HANDLE printer = nullptr;
 
 DWORD close_printer() {
@@ -16,19 +14,16 @@ DWORD close_printer() {
 
 }  // namespace
 
-DWORD spooler_open(const std::wstring& queue, const std::wstring& document) {
+DWORD spooler_open(wchar_t* queue, wchar_t* document) {
     if (printer != nullptr) return 0;
-    queue_name = queue;
-    document_name = document;
-    raw_datatype = L"RAW";
-    if (!OpenPrinterW(&queue_name[0], &printer, nullptr)) {
+    if (!OpenPrinterW(queue, &printer, nullptr)) {
         printer = nullptr;
         return GetLastError();
     }
     DOC_INFO_1W info{};
-    info.pDocName = &document_name[0];
+    info.pDocName = document;
     info.pOutputFile = nullptr;
-    info.pDatatype = &raw_datatype[0];
+    info.pDatatype = raw_datatype;
     if (StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info)) == 0) {
         DWORD error = GetLastError();
         close_printer();

@@ -10,12 +10,11 @@
 
 #include <stdint.h>
 
-#include <string>
-
 // OpenPrinterW `queue`, StartDocPrinterW with datatype RAW and the name
-// `document`. 0, or the Windows error of the call that failed (nothing is
-// left open then).
-DWORD spooler_open(const std::wstring& queue, const std::wstring& document);
+// `document`. The spooler's calls take their strings as writable, so the
+// two are the caller's own, NUL-terminated. 0, or the Windows error of the
+// call that failed (nothing is left open then).
+DWORD spooler_open(wchar_t* queue, wchar_t* document);
 
 // WritePrinter of one byte: 0 once the spooler has it, or the Windows error.
 // A byte the spooler did not count as written is refused with

@@ -10,10 +10,6 @@
 #include "platform/windows/port.h"
 #include "platform/windows/wait.h"
 
-#include <string.h>
-
-#include <string>
-
 namespace {
 
 // Any version passes the check; this is what the host reports.
@@ -36,13 +32,7 @@ bool dos_memory_sufficient() { return true; }
 // The value in UTF-8, cut to fit as on the POSIX host: bytes, not
 // characters.
 bool dos_environment_lookup(const char* name, char* value, uint16_t capacity) {
-    std::string text;
-    if (!diagnostics_environment(name, &text)) return false;
-    if (capacity == 0) return true;
-    size_t kept = text.size() < capacity - 1u ? text.size() : capacity - 1u;
-    memcpy(value, text.data(), kept);
-    value[kept] = '\0';
-    return true;
+    return diagnostics_environment(name, value, capacity);
 }
 
 // The keyboard hook is the console's keyboard mode with the control handler

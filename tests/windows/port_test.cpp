@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(WindowsPortStatus, WindowsErrorsBecomeOneJudgedBit) {
@@ -80,7 +82,7 @@ TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
         const char* shown = c.setting == nullptr ? "(unset)" : c.setting;
         PortTarget target = port_target_from_setting(c.setting);
         EXPECT_EQ(target.kind, c.kind) << shown;
-        EXPECT_EQ(target.name, c.name) << shown;
+        EXPECT_EQ(std::string(target.name, target.name_length), c.name) << shown;
     }
 }
 

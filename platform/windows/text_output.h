@@ -1,0 +1,37 @@
+// Text for standard output or error, in UTF-8, gathered in a fixed buffer
+// that is written out whenever it is full and at the end: as wide text when
+// the handle is the console, as UTF-8 bytes to a file or pipe. Every text
+// the programs have, the help among them, fits in one buffer, and so goes
+// out in one write. It calls nothing of the platform but the conversions.
+#pragma once
+
+#include <windows.h>
+
+#include <stddef.h>
+#include <stdint.h>
+
+constexpr size_t kTextOutputBytes = 4096;
+
+struct TextOutput {
+    HANDLE handle;
+    bool console;
+    bool failed;  // some of the text did not go out: the rest is dropped
+    size_t used;
+    char bytes[kTextOutputBytes];
+};
+
+// Starts a text for `handle`.
+void text_output_begin(TextOutput& output, HANDLE handle);
+
+// Adds UTF-8 text: NUL-terminated, or `length` bytes of it.
+void text_output_put(TextOutput& output, const char* text);
+void text_output_put_bytes(TextOutput& output, const char* text, size_t length);
+
+// Adds `length` units of UTF-16 text, converted to UTF-8.
+void text_output_put_wide(TextOutput& output, const wchar_t* text, size_t length);
+
+// Adds `number` in decimal.
+void text_output_put_number(TextOutput& output, uint32_t number);
+
+// Writes what is left. False when not all of the text went out.
+bool text_output_end(TextOutput& output);
