@@ -5,13 +5,12 @@
 #include "platform/windows/port.h"
 
 #include "platform/windows/diagnostics.h"
+#include "platform/windows/port_notes.h"
 #include "platform/windows/port_status.h"
 #include "platform/windows/port_target.h"
 #include "platform/windows/spooler.h"
-#include "platform/windows/text_output.h"
 #include "platform/windows/unicode.h"
 
-#include <stdio.h>
 #include <string.h>
 
 // The pure mapping names the Windows errors itself; here they meet the
@@ -40,19 +39,6 @@ namespace {
 // LPT1 device is appended to, as a file named by path is.
 constexpr DWORD kEndOfFile = 0xFFFFFFFF;
 
-// Why the port could not be reached, or was given up: only the first
-// reason is kept, for the one line about the port itself.
-enum class Unreachable : uint8_t {
-    no,
-    empty_queue,   // "printer:" with no name after it
-    system_error,  // the Windows error that opening or writing gave
-    in_use,        // held by another run for the whole time-out
-    no_byte,       // taking no byte for the whole time-out
-};
-
-// Room for "NUMBER s", as %g writes a time-out.
-constexpr size_t kSecondsTextBytes = 32;
-
 struct Port {
     bool configured = false;
     PortTarget target{PortKind::device, kDefaultDevice, sizeof kDefaultDevice - 1};
@@ -63,9 +49,6 @@ struct Port {
     OVERLAPPED write{};
     uint8_t character = 0;  // the byte under way, which the system reads until the write ends
     bool write_pending = false;
-    Unreachable unreachable = Unreachable::no;
-    DWORD unreachable_error = 0;  // the Windows error of Unreachable::system_error
-    DWORD failure = 0;            // the Windows error the queue's document failed with at its end
 };
 
 Port port;
@@ -86,65 +69,6 @@ void configure() {
     port.timeout_ms = port_target_timeout_ms(timeout_set ? setting : nullptr);
     bool port_set = diagnostics_environment("LPT1", setting, sizeof setting);
     port.target = port_target_from_setting(port_set ? setting : nullptr);
-}
-
-void put_seconds(TextOutput& line, int ms) {
-    char text[kSecondsTextBytes];
-    snprintf(text, sizeof text, "%g s", ms / 1000.0);
-    text_output_put(line, text);
-}
-
-// "NAME: LPT1 TARGET: ", a queue's TARGET as "printer QUEUE".
-void put_prefix(TextOutput& line) {
-    diagnostics_put_program_name(line);
-    text_output_put(line, ": LPT1 ");
-    if (port.target.kind == PortKind::queue) text_output_put(line, "printer ");
-    text_output_put_bytes(line, port.target.name, port.target.name_length);
-    text_output_put(line, ": ");
-}
-
-void note_unreachable(Unreachable reason, DWORD windows_error) {
-    if (port.unreachable != Unreachable::no) return;
-    port.unreachable = reason;
-    port.unreachable_error = windows_error;
-}
-
-void report_unreachable() {
-    TextOutput line;
-    diagnostics_line_begin(line);
-    if (port.unreachable == Unreachable::empty_queue) {
-        diagnostics_put_program_name(line);
-        text_output_put(line, ": LPT1 names an empty printer after '");
-        text_output_put(line, kQueueMark);
-        text_output_put(line, "'");
-    } else {
-        put_prefix(line);
-    }
-    switch (port.unreachable) {
-    case Unreachable::system_error: diagnostics_put_system_message(line, port.unreachable_error); break;
-    case Unreachable::in_use:
-        text_output_put(line, "in use by another run for ");
-        put_seconds(line, port.timeout_ms);
-        text_output_put(line, " (LPT1_TIMEOUT)");
-        break;
-    case Unreachable::no_byte:
-        text_output_put(line, "no byte accepted within ");
-        put_seconds(line, port.timeout_ms);
-        text_output_put(line, " (LPT1_TIMEOUT)");
-        break;
-    case Unreachable::no:
-    case Unreachable::empty_queue: break;
-    }
-    diagnostics_line_end(line);
-}
-
-void report_failure() {
-    TextOutput line;
-    diagnostics_line_begin(line);
-    put_prefix(line);
-    text_output_put(line, "the document failed: ");
-    diagnostics_put_system_message(line, port.failure);
-    diagnostics_line_end(line);
 }
 
 void convert_name() {
@@ -214,7 +138,7 @@ DWORD port_open() {
     DWORD error = 0;
     switch (port.target.kind) {
     case PortKind::no_queue:
-        note_unreachable(Unreachable::empty_queue, 0);
+        port_notes_unreachable(Unreachable::empty_queue, 0);
         return ERROR_INVALID_PARAMETER;
     case PortKind::queue:
         convert_name();
@@ -229,7 +153,7 @@ DWORD port_open() {
     if (error == 0) {
         port.open = true;
     } else if (error != ERROR_SHARING_VIOLATION) {
-        note_unreachable(Unreachable::system_error, error);
+        port_notes_unreachable(Unreachable::system_error, error);
     }
     return error;
 }
@@ -240,7 +164,7 @@ PortStep port_write(uint8_t character, DWORD* error) {
     if (port.target.kind == PortKind::queue) {
         DWORD spooler_error = spooler_write(character);
         if (spooler_error == 0) return PortStep::taken;
-        note_unreachable(Unreachable::system_error, spooler_error);
+        port_notes_unreachable(Unreachable::system_error, spooler_error);
         return failed(spooler_error, error);
     }
     port.character = character;
@@ -288,14 +212,14 @@ PortStep port_write_cancel(DWORD* error) {
 }
 
 void port_note_timed_out() {
-    note_unreachable(port.open ? Unreachable::no_byte : Unreachable::in_use, 0);
+    port_notes_unreachable(port.open ? Unreachable::no_byte : Unreachable::in_use, 0);
 }
 
 DWORD port_finish() {
     DWORD error = 0;
     if (port.target.kind == PortKind::queue) {
         error = spooler_finish();
-        if (error != 0) port.failure = error;
+        if (error != 0) port_notes_document_failed(error);
     }
     DWORD ignored = 0;
     port_write_cancel(&ignored);
@@ -307,9 +231,4 @@ DWORD port_finish() {
     return error;
 }
 
-void port_report() {
-    if (port.unreachable != Unreachable::no) report_unreachable();
-    if (port.failure != 0) report_failure();
-    port.unreachable = Unreachable::no;
-    port.failure = 0;
-}
+void port_report() { port_notes_report(port.target, port.timeout_ms); }

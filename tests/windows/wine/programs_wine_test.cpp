@@ -325,4 +325,23 @@ TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
     }
 }
 
+// A text longer than the programs' output buffer goes out in parts, and no
+// part cuts a character: an argument of characters beyond the BMP (four
+// bytes each, and two UTF-16 units to the system) comes back whole.
+TEST_F(WineFixture, ARefusalLongerThanTheOutputBufferComesOutWhole) {
+    constexpr int kCharacters = 1100;  // 4400 bytes
+    std::string argument = "x";
+    for (int i = 0; i < kCharacters; ++i) argument += "\xF0\x9F\x98\x80";  // U+1F600
+    RunOptions o = wine_options(kDorlprint, {argument});
+    o.stderr_path = dir_.path("err");
+    {
+        PtySession s(o);
+        EXPECT_EQ(s.wait_exit(), 2);
+    }
+    EXPECT_EQ(read_file(dir_.path("err")), "dorlprint: unexpected argument '" + argument +
+                                               "'\nUsage: dorlprint [--help | /?] [--version]\n"
+                                               "Try 'dorlprint --help' for more information.\n");
+    EXPECT_EQ(printed(), "");
+}
+
 }  // namespace

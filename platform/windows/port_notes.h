@@ -1,0 +1,30 @@
+// What there is to say about printer port 1 on standard error: the one line
+// about the port itself (not reached, or given up) and how a queue's
+// document failed at its end. They are noted as the run goes and written
+// once at the end, after the console is given back. It calls diagnostics.
+#pragma once
+
+#include "platform/windows/port_target.h"
+
+#include <windows.h>
+
+#include <stdint.h>
+
+// Why the port could not be reached, or was given up.
+enum class Unreachable : uint8_t {
+    empty_queue,   // "printer:" with no name after it
+    system_error,  // the Windows error that opening or writing gave
+    in_use,        // held by another run for the whole time-out
+    no_byte,       // taking no byte for the whole time-out
+};
+
+// Notes `reason` (`windows_error` for a system_error), unless a reason is
+// noted already: the first is the one that says why.
+void port_notes_unreachable(Unreachable reason, DWORD windows_error);
+
+// Notes the Windows error that the queue's document failed with.
+void port_notes_document_failed(DWORD windows_error);
+
+// Writes a line for each note, about `target` and its time-out, with the
+// system's own message for an error; then forgets them.
+void port_notes_report(const PortTarget& target, int timeout_ms);
