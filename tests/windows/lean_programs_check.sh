@@ -13,7 +13,10 @@ shift 2
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 
 readonly kSystemDlls='^(KERNEL32\.dll|msvcrt\.dll|WINSPOOL\.DRV)$'
-readonly kRuntimeSymbols='__cxa_|_Unwind_|__gxx_personality|__gcc_personality|__cxxabiv1|d_print_|^_ZT[IS]|^_Zn[wa]|^_Zd[la]'
+# The exception machinery and its unwinder; then the demangler, type
+# information (RTTI), and operator new and delete.
+readonly kExceptionSymbols='__cxa_|_Unwind_|__gxx_personality|__gcc_personality|__cxxabiv1'
+readonly kRuntimeSymbols="$kExceptionSymbols|d_print_|^_ZT[IS]|^_Zn[wa]|^_Zd[la]"
 
 status=0
 for program in "$@"; do
@@ -36,6 +39,8 @@ for program in "$@"; do
     echo "$runtime" | head -20
     status=1
   fi
-  [ $status -ne 0 ] || echo "$program: imports $(echo $imports), no C++ runtime"
+  if [ -z "$foreign" ] && [ -z "$runtime" ]; then
+    echo "$program: imports $(echo $imports), no C++ runtime"
+  fi
 done
 exit $status
