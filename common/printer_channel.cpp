@@ -1,12 +1,12 @@
 #include "common/printer_channel.h"
 
+#include "common/run_frame.h"
 #include "platform/printer.h"
 
 namespace {
 
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint16_t kCodeHighByte = 0xFF00;
 
 uint16_t column;
 
@@ -45,14 +45,6 @@ bool printer_status_error(uint8_t status, RunTimeError* error) {
         return false;
     }
     return true;
-}
-
-ByteString char_from_code(int16_t code, ProgramPosition position) {
-    if (static_cast<uint16_t>(code) & kCodeHighByte) raise_run_time_error(RunTimeError::invalid_argument, position);
-    uint8_t* byte = string_storage_take(1);
-    if (byte == nullptr) raise_run_time_error(RunTimeError::out_of_storage, position);
-    *byte = static_cast<uint8_t>(code);
-    return ByteString{byte, 1};
 }
 
 // Printer send:

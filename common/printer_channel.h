@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/byte_string.h"
-#include "common/run_frame.h"
+#include "common/run_time_error.h"
 
 #include <stdint.h>
 
@@ -16,9 +16,6 @@ void printer_channel_start();
 // run was to end normally and the port then reports a fault, that fault's
 // run-time error number.
 uint8_t printer_channel_finish(uint8_t exit_status);
-
-// A one-byte string holding `code`; run-time error 5 outside 0 to 255.
-ByteString char_from_code(int16_t code, ProgramPosition position);
 
 // Break test, line fit test, then every byte of `item`, each accepted before
 // the next. A refused byte raises its run-time error at `position`.

@@ -1,6 +1,7 @@
 #include "common/prompted_input.h"
 
 #include "common/console.h"
+#include "common/run_frame.h"
 #include "platform/keyboard.h"
 
 namespace {

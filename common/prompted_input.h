@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/byte_string.h"
-#include "common/run_frame.h"
+#include "common/run_time_error.h"
 
 #include <stdint.h>
 
