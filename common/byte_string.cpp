@@ -35,8 +35,6 @@ uint8_t* string_storage_take(uint16_t length) {
     return room;
 }
 
-uint16_t string_storage_left() { return storage_left(); }
-
 ByteString char_from_code(int16_t code, ProgramPosition position) {
     if (static_cast<uint16_t>(code) & kCodeHighByte) raise_run_time_error(RunTimeError::invalid_argument, position);
     uint8_t* byte = string_storage_take(1);
@@ -44,3 +42,10 @@ ByteString char_from_code(int16_t code, ProgramPosition position) {
     *byte = static_cast<uint8_t>(code);
     return ByteString{byte, 1};
 }
+
+// The simulated PC's copy of the core lets the tests read this state.
+#ifdef DORLPRINT_TEST_ACCESS
+#include "tests/core_access.h"
+
+uint16_t string_storage_left() { return storage_left(); }
+#endif

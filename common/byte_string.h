@@ -37,9 +37,6 @@ void string_storage_reset();
 // Room for `length` bytes, or nullptr when the storage cannot hold them.
 uint8_t* string_storage_take(uint16_t length);
 
-// How many bytes the storage still holds.
-uint16_t string_storage_left();
-
 // Character from code: a new one-byte string holding `code`; run-time error
 // 5 at `position` outside 0 to 255, 14 when the storage is used up.
 ByteString char_from_code(int16_t code, ProgramPosition position);

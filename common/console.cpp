@@ -257,4 +257,10 @@ CursorVisibility console_set_cursor(CursorVisibility visibility) {
 
 uint8_t console_start_mode() { return console.mode; }
 DisplayClass console_display_class() { return console.display; }
+
+// The simulated PC's copy of the core lets the tests read this state.
+#ifdef DORLPRINT_TEST_ACCESS
+#include "tests/core_access.h"
+
 OutputPosition console_output_position() { return OutputPosition{console.row, console.column}; }
+#endif

@@ -53,9 +53,3 @@ CursorVisibility console_set_cursor(CursorVisibility visibility);
 // The mode and the display adapter noted at console start.
 uint8_t console_start_mode();
 DisplayClass console_display_class();
-
-struct OutputPosition {
-    uint8_t row;     // 1 to 25
-    uint8_t column;  // 1 to the width
-};
-OutputPosition console_output_position();

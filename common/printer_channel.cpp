@@ -65,4 +65,9 @@ void printer_send(ByteString item, ProgramPosition position) {
     }
 }
 
+// The simulated PC's copy of the core lets the tests read this state.
+#ifdef DORLPRINT_TEST_ACCESS
+#include "tests/core_access.h"
+
 uint16_t printer_column() { return column; }
+#endif

@@ -24,6 +24,3 @@ void printer_send(ByteString item, ProgramPosition position);
 // The run-time error a status byte stands for, or nothing (false) when the
 // byte was accepted.
 bool printer_status_error(uint8_t status, RunTimeError* error);
-
-// Bytes sent since the last printer line end.
-uint16_t printer_column();
