@@ -20,9 +20,8 @@ constexpr uint8_t kDown = 0x1F;
 constexpr uint8_t kTabStop = 8;
 
 // Cursor shapes some BIOSes report that draw badly: the colour default in
-// mode 7, and a shape with its lines swapped.
-constexpr uint16_t kColourCursorShape = 0x0607;
-constexpr uint16_t kMonoCursorShape = 0x0B0C;
+// mode 7 (corrected to the monochrome one), and a shape with its lines
+// swapped.
 constexpr uint16_t kSwappedCursorShape = 0x0067;
 
 struct Console {

@@ -13,7 +13,6 @@
 
 constexpr uint8_t kScreenRows = 25;
 constexpr uint8_t kScrollRows = 24;
-constexpr uint8_t kNormalAttribute = 0x07;  // light grey on black
 
 // The tone of a BEL byte: about 800 Hz for about a quarter of a second.
 constexpr uint16_t kBellPitchDivisor = 1492;

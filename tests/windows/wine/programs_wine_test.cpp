@@ -304,7 +304,7 @@ TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
     const Case cases[] = {
         {"help", {"--help"}, 0, "Usage: dorlprint [--help | /?] [--version]\n"},
         {"windows_help", {"/?"}, 0, "Usage: dorlprint [--help | /?] [--version]\n"},
-        {"version", {"--version"}, 0, "dorlprint 1.0\n"},
+        {"version", {"--version"}, 0, "dorlprint " DORLPRINT_VERSION "\n"},
         {"unknown_option", {"-x"}, 2, ""},
         {"argument", {"LPT2"}, 2, ""},
     };
