@@ -1,13 +1,19 @@
 #include "common/byte_string.h"
 
+#include "common/run_frame.h"
+
 namespace {
 
 // Two answers of at most 255 bytes and the one-byte printer items of a run
 // need a little over 520 bytes; the rest is headroom.
 constexpr uint16_t kStorageSize = 1024;
 
+constexpr uint16_t kCodeHighByte = 0xFF00;
+
 uint8_t storage[kStorageSize];
 uint16_t storage_used;
+
+uint16_t storage_left() { return static_cast<uint16_t>(kStorageSize - storage_used); }
 
 }  // namespace
 
@@ -23,10 +29,23 @@ Ordering string_compare(ByteString a, ByteString b) {
 void string_storage_reset() { storage_used = 0; }
 
 uint8_t* string_storage_take(uint16_t length) {
-    if (length > string_storage_left()) return nullptr;
+    if (length > storage_left()) return nullptr;
     uint8_t* room = storage + storage_used;
     storage_used = static_cast<uint16_t>(storage_used + length);
     return room;
 }
 
-uint16_t string_storage_left() { return static_cast<uint16_t>(kStorageSize - storage_used); }
+ByteString char_from_code(int16_t code, ProgramPosition position) {
+    if (static_cast<uint16_t>(code) & kCodeHighByte) raise_run_time_error(RunTimeError::invalid_argument, position);
+    uint8_t* byte = string_storage_take(1);
+    if (byte == nullptr) raise_run_time_error(RunTimeError::out_of_storage, position);
+    *byte = static_cast<uint8_t>(code);
+    return ByteString{byte, 1};
+}
+
+// The simulated PC's copy of the core lets the tests read this state.
+#ifdef DORLPRINT_TEST_ACCESS
+#include "tests/core_access.h"
+
+uint16_t string_storage_left() { return storage_left(); }
+#endif

@@ -6,6 +6,8 @@
 // up the service raises run-time error 14.
 #pragma once
 
+#include "common/run_time_error.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -35,5 +37,6 @@ void string_storage_reset();
 // Room for `length` bytes, or nullptr when the storage cannot hold them.
 uint8_t* string_storage_take(uint16_t length);
 
-// How many bytes the storage still holds.
-uint16_t string_storage_left();
+// Character from code: a new one-byte string holding `code`; run-time error
+// 5 at `position` outside 0 to 255, 14 when the storage is used up.
+ByteString char_from_code(int16_t code, ProgramPosition position);

@@ -20,9 +20,8 @@ constexpr uint8_t kDown = 0x1F;
 constexpr uint8_t kTabStop = 8;
 
 // Cursor shapes some BIOSes report that draw badly: the colour default in
-// mode 7, and a shape with its lines swapped.
-constexpr uint16_t kColourCursorShape = 0x0607;
-constexpr uint16_t kMonoCursorShape = 0x0B0C;
+// mode 7 (corrected to the monochrome one), and a shape with its lines
+// swapped.
 constexpr uint16_t kSwappedCursorShape = 0x0067;
 
 struct Console {
@@ -257,4 +256,10 @@ CursorVisibility console_set_cursor(CursorVisibility visibility) {
 
 uint8_t console_start_mode() { return console.mode; }
 DisplayClass console_display_class() { return console.display; }
+
+// The simulated PC's copy of the core lets the tests read this state.
+#ifdef DORLPRINT_TEST_ACCESS
+#include "tests/core_access.h"
+
 OutputPosition console_output_position() { return OutputPosition{console.row, console.column}; }
+#endif

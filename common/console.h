@@ -13,7 +13,6 @@
 
 constexpr uint8_t kScreenRows = 25;
 constexpr uint8_t kScrollRows = 24;
-constexpr uint8_t kNormalAttribute = 0x07;  // light grey on black
 
 // The tone of a BEL byte: about 800 Hz for about a quarter of a second.
 constexpr uint16_t kBellPitchDivisor = 1492;
@@ -53,9 +52,3 @@ CursorVisibility console_set_cursor(CursorVisibility visibility);
 // The mode and the display adapter noted at console start.
 uint8_t console_start_mode();
 DisplayClass console_display_class();
-
-struct OutputPosition {
-    uint8_t row;     // 1 to 25
-    uint8_t column;  // 1 to the width
-};
-OutputPosition console_output_position();

@@ -1,12 +1,12 @@
 #include "common/printer_channel.h"
 
+#include "common/run_frame.h"
 #include "platform/printer.h"
 
 namespace {
 
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint16_t kCodeHighByte = 0xFF00;
 
 uint16_t column;
 
@@ -47,14 +47,6 @@ bool printer_status_error(uint8_t status, RunTimeError* error) {
     return true;
 }
 
-ByteString char_from_code(int16_t code, ProgramPosition position) {
-    if (static_cast<uint16_t>(code) & kCodeHighByte) raise_run_time_error(RunTimeError::invalid_argument, position);
-    uint8_t* byte = string_storage_take(1);
-    if (byte == nullptr) raise_run_time_error(RunTimeError::out_of_storage, position);
-    *byte = static_cast<uint8_t>(code);
-    return ByteString{byte, 1};
-}
-
 // Printer send:
 //  1. break test (never between the bytes of an item);
 //  2. line fit test: CR LF first when the item would pass the width; a
@@ -73,4 +65,9 @@ void printer_send(ByteString item, ProgramPosition position) {
     }
 }
 
+// The simulated PC's copy of the core lets the tests read this state.
+#ifdef DORLPRINT_TEST_ACCESS
+#include "tests/core_access.h"
+
 uint16_t printer_column() { return column; }
+#endif

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/byte_string.h"
-#include "common/run_frame.h"
+#include "common/run_time_error.h"
 
 #include <stdint.h>
 
@@ -17,9 +17,6 @@ void printer_channel_start();
 // run-time error number.
 uint8_t printer_channel_finish(uint8_t exit_status);
 
-// A one-byte string holding `code`; run-time error 5 outside 0 to 255.
-ByteString char_from_code(int16_t code, ProgramPosition position);
-
 // Break test, line fit test, then every byte of `item`, each accepted before
 // the next. A refused byte raises its run-time error at `position`.
 void printer_send(ByteString item, ProgramPosition position);
@@ -27,6 +24,3 @@ void printer_send(ByteString item, ProgramPosition position);
 // The run-time error a status byte stands for, or nothing (false) when the
 // byte was accepted.
 bool printer_status_error(uint8_t status, RunTimeError* error);
-
-// Bytes sent since the last printer line end.
-uint16_t printer_column();

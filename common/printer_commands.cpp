@@ -1,5 +1,6 @@
 #include "common/printer_commands.h"
 
+#include "common/byte_string.h"
 #include "common/printer_channel.h"
 
 namespace {

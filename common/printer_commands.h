@@ -14,7 +14,7 @@
 // is the value 20 (DC4), not the characters "20".
 #pragma once
 
-#include "common/run_frame.h"
+#include "common/run_time_error.h"
 
 // Where each byte's failure is reported: one program position per item.
 struct ResetPositions {

@@ -1,6 +1,7 @@
 #include "common/prompted_input.h"
 
 #include "common/console.h"
+#include "common/run_frame.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -124,4 +125,9 @@ bool is_yes_answer(ByteString answer) {
     return string_compare(answer, text("Y")) == Ordering::equal || string_compare(answer, text("y")) == Ordering::equal;
 }
 
+// The simulated PC's copy of the core lets the tests read this state.
+#ifdef DORLPRINT_TEST_ACCESS
+#include "tests/core_access.h"
+
 ByteString typed_line() { return ByteString{line.characters, line.length}; }
+#endif

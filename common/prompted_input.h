@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/byte_string.h"
-#include "common/run_frame.h"
+#include "common/run_time_error.h"
 
 #include <stdint.h>
 
@@ -23,6 +23,3 @@ ByteString take_answer_item(ProgramPosition position);
 
 // "Y" or "y", exactly.
 bool is_yes_answer(ByteString answer);
-
-// The typed line of the last prompted input.
-ByteString typed_line();

@@ -2,26 +2,9 @@
 // errors and the one normal end every run leaves through.
 #pragma once
 
+#include "common/run_time_error.h"
+
 #include <stdint.h>
-
-// The run-time error numbers the services raise.
-enum class RunTimeError : uint8_t {
-    invalid_argument = 5,   // character from code outside 0 to 255
-    overflow = 6,           // arithmetic overflow
-    division_by_zero = 11,  // division by zero
-    out_of_storage = 14,    // no string storage left
-    printer_time_out = 24,
-    printer_out_of_paper = 27,
-    printer_io_error = 57,
-    critical_error_first = 150,  // 150 + the DOS critical-error code
-    critical_error_last = 162,   // a general failure, and every code past it
-};
-
-// Names the step of a main flow whose service call failed; shown in the
-// error report after "pgm-ctr:".
-struct ProgramPosition {
-    uint16_t value;
-};
 
 // The exit status of a run: 0 for a normal end (END, a break, an answer that
 // was not yes), 1 for a failed start-up check, the error number after an

@@ -20,7 +20,21 @@ enum VideoModeNumber : uint8_t {
 
 constexpr uint16_t kColourTextSegment = 0xB800;  // modes 0 to 3
 constexpr uint16_t kMonoTextSegment = 0xB000;    // mode 7
-constexpr uint16_t kCursorHiddenBit = 0x2000;    // bit 5 of the start line
+
+// The text memory of both adapters as one block of linear addresses, the
+// 64 KiB from B000:0000 to BFFF:FFFF.
+constexpr uint32_t kTextMemoryBase = uint32_t{kMonoTextSegment} * 16;
+constexpr uint32_t kTextMemorySize = 0x10000;
+
+// Light grey on black: the attribute of every cell the programs store, and
+// of a blank screen.
+constexpr uint8_t kNormalAttribute = 0x07;
+
+// The underline cursors the BIOS sets: lines 6 to 7 of the colour modes'
+// 8-line cells, lines 11 to 12 of mode 7's 14-line cells.
+constexpr uint16_t kColourCursorShape = 0x0607;
+constexpr uint16_t kMonoCursorShape = 0x0B0C;
+constexpr uint16_t kCursorHiddenBit = 0x2000;  // bit 5 of the start line
 
 // Columns of a text mode: 40 in modes 0 and 1, 80 otherwise.
 constexpr uint8_t video_mode_columns(uint8_t mode) { return mode <= kModeText40Colour ? 40 : 80; }

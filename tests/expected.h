@@ -1,10 +1,12 @@
-// What the two programs show and send, shared by the three suites that run
-// them (the simulated PC, a pseudo-terminal, DOSBox), and the helpers that
-// bring each suite's results into the same form. Nothing here depends on
-// the platform a suite runs on.
+// What the two programs show and send, shared by the suites that run them
+// (the simulated PC, a pseudo-terminal, wine, DOSBox): the screens, the
+// printer streams, the error report and the answer rules, with the helpers
+// that bring each suite's results into the same form. Nothing here depends
+// on the platform a suite runs on.
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,9 +38,16 @@ std::string reset_screen();
 
 // ---- the printer streams, as hex() shows them ----
 
+// Whether an answer is a yes answer ("Y" or "y").
+enum class Answer : uint8_t { yes, not_yes };
+
 inline const std::string kResetStream = "1B 40";
 inline const std::string kCompactStream = "1B 40 1B 53 00 1B 33 14";
 inline const std::string kCondensedCompactStream = "1B 40 0F 1B 53 00 1B 33 14";
+
+// What dorlprint sends for its answers: the reset alone unless the first is
+// yes, then condensed compact print when the second is yes too.
+std::string setter_stream(Answer first, Answer second);
 
 // "1B 40" for {0x1B, 0x40}.
 std::string hex(const std::vector<uint8_t>& bytes);
@@ -56,3 +65,97 @@ struct ErrorReport {
 // The report a row shows (its trailing blank cut or not); nothing when the
 // row is not exactly an error report.
 std::optional<ErrorReport> parse_error_report(const std::string& row);
+
+// ---- the answer rules ----
+
+// A key the user presses at a question. Each suite types it in its own
+// encoding: PC keystrokes (tests/pc_keystrokes.h) on the simulated PC and in
+// DOSBox, a terminal's bytes (tests/posix/terminal_keys.h) in a
+// pseudo-terminal and under wine.
+enum class KeyName : uint8_t {
+    character,  // the key of a character of code page 437, printable or not
+    enter,
+    backspace,
+    ctrl_h,
+    ctrl_backspace,
+    escape,
+    tab,
+    ctrl_c,
+    ctrl_q,
+    ctrl_s,
+    ctrl_z,
+    left_arrow,
+    right_arrow,
+    up_arrow,
+    down_arrow,
+    home,
+    delete_key,
+    f1,
+    f5,
+};
+
+struct Key {
+    KeyName name;
+    uint8_t character;  // for KeyName::character
+};
+
+using Keys = std::vector<Key>;
+
+// The keys of the characters of `text`, one a character.
+Keys characters(const std::string& text);
+Keys operator+(Keys keys, const Keys& more);
+Keys operator+(Keys keys, Key key);
+
+constexpr Key kEnter{KeyName::enter, 0};
+constexpr Key kBackspace{KeyName::backspace, 0};
+constexpr Key kCtrlH{KeyName::ctrl_h, 0};
+constexpr Key kCtrlBackspace{KeyName::ctrl_backspace, 0};
+constexpr Key kEscape{KeyName::escape, 0};
+constexpr Key kTab{KeyName::tab, 0};
+constexpr Key kCtrlC{KeyName::ctrl_c, 0};
+constexpr Key kCtrlQ{KeyName::ctrl_q, 0};
+constexpr Key kCtrlS{KeyName::ctrl_s, 0};
+constexpr Key kCtrlZ{KeyName::ctrl_z, 0};
+constexpr Key kLeftArrow{KeyName::left_arrow, 0};
+constexpr Key kRightArrow{KeyName::right_arrow, 0};
+constexpr Key kUpArrow{KeyName::up_arrow, 0};
+constexpr Key kDownArrow{KeyName::down_arrow, 0};
+constexpr Key kHome{KeyName::home, 0};
+constexpr Key kDelete{KeyName::delete_key, 0};
+constexpr Key kF1{KeyName::f1, 0};
+constexpr Key kF5{KeyName::f5, 0};
+
+// Keys typed at once, and what the question's row then shows after "? "
+// (trailing blanks cut), which a suite that types step by step waits for
+// before the next step.
+struct AnswerStep {
+    Keys keys;
+    std::string echo;
+};
+
+// One rule: what the user types at the first question, the answer item
+// prompted input takes from it and whether that is a yes answer. Esc and
+// Ctrl-C are each a step of their own: a terminal's Esc and the byte after
+// it, read together, are Alt and that key, and a terminal that turns Ctrl-C
+// into a signal throws away the input queued behind it. A terminal types a
+// rule with Esc only where Esc's step changes the echo, so that the next
+// step can wait for Esc to be taken.
+struct AnswerRule {
+    const char* name;
+    std::vector<AnswerStep> steps;  // typed in turn; Enter follows the last
+    std::string item;
+    Answer answer;
+};
+
+// The rule's name, for the test names of the suites.
+void PrintTo(const AnswerRule& rule, std::ostream* out);
+
+// Every rule, each a valid test name. A suite gives each rule it can in its
+// own encoding and leaves out the rules with a key it cannot type.
+const std::vector<AnswerRule>& answer_rules();
+
+// What the row shows once every step is taken: the last step's echo.
+std::string final_echo(const AnswerRule& rule);
+
+// Every key of every step, in order, without the Enter that follows.
+Keys all_keys(const AnswerRule& rule);

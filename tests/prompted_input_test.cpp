@@ -1,5 +1,6 @@
 #include "common/console.h"
 #include "common/prompted_input.h"
+#include "tests/core_access.h"
 #include "tests/support.h"
 
 #include <gtest/gtest.h>
@@ -37,63 +38,43 @@ Answered answer(const std::vector<SimKey>& typed, const std::string& prompt = "Q
     return answered;
 }
 
-struct AnswerCase {
-    const char* name;
-    std::vector<SimKey> typed;
-    std::string item;
-    bool yes;
-};
-
-void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
-
-class AnswerRules : public testing::TestWithParam<AnswerCase> {};
-
-TEST_P(AnswerRules, ItemAndYesTest) {
-    Answered a = answer(GetParam().typed);
-    EXPECT_EQ(a.item, GetParam().item);
-    EXPECT_EQ(a.yes, GetParam().yes);
-    EXPECT_EQ(a.result.exit_status, 0);
-    EXPECT_FALSE(a.result.stalled);
-}
-
 std::vector<SimKey> operator+(std::vector<SimKey> a, const std::vector<SimKey>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 const std::vector<SimKey> kLeft = {sim_extended(kScanLeftArrow)};
 
-INSTANTIATE_TEST_SUITE_P(
-    Typed, AnswerRules,
-    testing::Values(AnswerCase{"LowerY", keys("y\r"), "y", true},
-                    AnswerCase{"UpperY", keys("Y\r"), "Y", true},
-                    AnswerCase{"BackspaceThenY", keys("Y\by\r"), "y", true},
-                    AnswerCase{"LeftArrowErasesLikeBackspace", keys("Y") + kLeft + keys("y\r"), "y", true},
-                    AnswerCase{"LeadingSpacesDropped", keys("  Y\r"), "Y", true},
-                    AnswerCase{"TrailingSpaceKept", keys("Y \r"), "Y ", false},
-                    AnswerCase{"RestAfterCommaIgnored", keys("Y,N\r"), "Y", true},
-                    AnswerCase{"SpaceBeforeCommaKept", keys("Y ,N\r"), "Y ", false},
-                    AnswerCase{"LeadingCommaGivesEmptyItem", keys(",Y\r"), "", false},
-                    AnswerCase{"QuotedY", keys("\"Y\"\r"), "Y", true},
-                    AnswerCase{"QuoteWithoutClosingQuote", keys("\"y\r"), "y", true},
-                    AnswerCase{"QuotedSpacesKept", keys("\" y\"\r"), " y", false},
-                    AnswerCase{"CommaInsideQuotes", keys("\"Y,N\"\r"), "Y,N", false},
-                    AnswerCase{"SpacesAroundQuotedItem", keys("  \"y\"  ,n\r"), "y", true},
-                    AnswerCase{"QuoteInsideUnquotedItem", keys("Y\"\r"), "Y\"", false},
-                    AnswerCase{"Word", keys("yes\r"), "yes", false},
-                    AnswerCase{"Capitalised", keys("Yes\r"), "Yes", false},
-                    AnswerCase{"Shouted", keys("YES\r"), "YES", false},
-                    AnswerCase{"OtherLetter", keys("n\r"), "n", false},
-                    AnswerCase{"EnterAlone", keys("\r"), "", false},
-                    AnswerCase{"SpacesAlone", keys("   \r"), "", false},
-                    AnswerCase{"EscThenY", keys("abc\x1bY\r"), "Y", true},
-                    AnswerCase{"IgnoredKeysChangeNothing",
-                               keys("\t\x03\x7f\x80\xff\x11\x13\x1a") +
-                                   std::vector<SimKey>{sim_extended(77), sim_extended(71), sim_extended(83),
-                                                       sim_extended(59), sim_extended(72), sim_extended(80)} +
-                                   keys("y\r"),
-                               "y", true},
-                    AnswerCase{"CtrlMIsEnter", keys("y\x0dn"), "y", true}),
-    testing::PrintToStringParamName());
+// ---- the answer rules (tests/expected.h) ----
+
+class AnswerRules : public testing::TestWithParam<AnswerRule> {};
+
+// Each step's echo while the line editor waits for the next key, then the
+// item and the yes test once Enter is typed.
+TEST_P(AnswerRules, EchoItemAndYesTest) {
+    const AnswerRule& rule = GetParam();
+    Keys typed;
+    for (const AnswerStep& step : rule.steps) {
+        typed = typed + step.keys;
+        Answered waiting = answer(keys(typed));
+        ASSERT_TRUE(waiting.result.stalled);
+        EXPECT_EQ(waiting.result.row_text(1), answer_row("Q?", step.echo));
+    }
+    Answered a = answer(keys(typed + kEnter));
+    EXPECT_FALSE(a.result.stalled);
+    EXPECT_EQ(a.result.exit_status, 0);
+    EXPECT_EQ(a.result.row_text(1), answer_row("Q?", final_echo(rule)));
+    EXPECT_EQ(a.item, rule.item);
+    EXPECT_EQ(a.yes, rule.answer == Answer::yes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnswerRules, testing::ValuesIn(answer_rules()), testing::PrintToStringParamName());
+
+TEST(PromptedInput, KeysAfterEnterAreLeftForTheNextQuestion) {
+    Answered a = answer(keys("y\rn"));
+    EXPECT_EQ(a.item, "y");
+    EXPECT_TRUE(a.yes);
+    EXPECT_EQ(a.result.keys_left, 1);
+}
 
 TEST(TakeAnswerItem, SuccessiveItemsOfOneLine) {
     static std::vector<std::string> items;

@@ -22,5 +22,8 @@ inline std::string as_string(ByteString bytes) {
 // The keys of `typed`, each character one key.
 inline std::vector<SimKey> keys(const std::string& typed) { return sim_keys(typed); }
 
+// `typed` as the PC's keystrokes (tests/pc_keystrokes.h).
+std::vector<SimKey> keys(const Keys& typed);
+
 // A machine whose keyboard holds `typed`.
 SimMachine machine_with_keys(const std::string& typed);

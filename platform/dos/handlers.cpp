@@ -52,11 +52,6 @@ constexpr uint8_t kExitUnhandledFault = 255;
 volatile uint8_t critical_error_code;
 volatile uint8_t critical_error_pending;
 
-// The start-up checks fail when DOS is older than 2 (which has no AH=35h)
-// or the memory block is too small (the handlers' stack and storage lie
-// beyond it). The program then only shows its message and ends, so nothing
-// is taken over. The start-up code leaves .bss as DOS left it on that path,
-// so `installed` can hold anything there and is not looked at.
 // The byte both stacks are filled with at install. What a run leaves of it
 // shows how deep each stack went: the DOSBox suite reads it back from the
 // freed memory after the run.
@@ -76,6 +71,11 @@ void stacks_fill() {
     __builtin_memset(__main_stack_bottom, kStackFill, static_cast<size_t>(in_use - __main_stack_bottom));
 }
 
+// The start-up checks fail when DOS is older than 2 (which has no AH=35h)
+// or the memory block is too small (the handlers' stack and storage lie
+// beyond it). The program then only shows its message and ends, so nothing
+// is taken over. The start-up code leaves .bss as DOS left it on that path,
+// so `installed` can hold anything there and is not looked at.
 bool startup_checks_passed() { return low_byte(startup_dos_version) >= 2 && startup_memory_ok; }
 
 FarPointer psp_terminate_address() {

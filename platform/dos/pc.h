@@ -3,8 +3,10 @@
 // wrapper. The other inline assembly of the platform sits with the one
 // service that needs a register use these wrappers cannot express: the zero
 // flag of INT 16h AH=01h (keyboard.cpp), the string moves (memory.cpp), the
-// INT 20h end of DOS 1 (system.cpp) and the block move of text cells
-// between segments (video.cpp). The .S files hold the start-up code and the interrupt entries.
+// INT 20h end of DOS 1 (system.cpp), the block fill and the block move of
+// text cells (video.cpp) and the stack pointer read when the stacks are
+// filled (handlers.cpp). The .S files hold the start-up code and the
+// interrupt entries.
 //
 // A .COM program runs in the tiny model: CS = DS = ES = SS, all at the PSP.
 // The compiler relies on DS and ES (string instructions) staying there, so

@@ -5,10 +5,9 @@
 // addressing and the stores they share.
 #pragma once
 
-#include <stdint.h>
+#include "platform/video.h"
 
-constexpr uint32_t kTextMemoryBase = 0xB0000;
-constexpr uint32_t kTextMemorySize = 0x10000;
+#include <stdint.h>
 
 using TextMemory = uint8_t[kTextMemorySize];
 

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr const char* kVersion = "1.0";
+constexpr const char* kVersion = DORLPRINT_VERSION;
 
 constexpr const char* kSetterSummary =
     "Switch an ESC/P dot-matrix printer into the DORL print mode: superscript\n"

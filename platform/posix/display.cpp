@@ -11,9 +11,7 @@
 
 namespace {
 
-constexpr uint16_t kStartShape = 0x0607;  // a visible underline cursor
 constexpr uint8_t kBlank = ' ';
-constexpr uint8_t kNormalAttribute = 0x07;
 constexpr int kCells = kRendererRows * kRendererColumns;
 
 struct Span {
@@ -127,7 +125,7 @@ void display_init() {
     blank_memory(display.page_base, display.page_base + video_mode_page_bytes(display.mode));
     display.cursor_row = 0;
     display.cursor_column = 0;
-    display.shape = kStartShape;
+    display.shape = kColourCursorShape;
     display.cursor_placed = false;
     display.bell = false;
     line_renderer_reset(display.lines);

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kTextMemoryBase = 0xB0000;
-constexpr uint32_t kTextMemorySize = 0x10000;
-
 struct Pc {
     SimMachine machine;
     SimResult result;
@@ -54,7 +51,7 @@ uint8_t& memory_at(uint16_t segment, uint16_t offset) {
 void clear_memory() {
     for (size_t i = 0; i < pc->memory.size(); i += 2) {
         pc->memory[i] = ' ';
-        pc->memory[i + 1] = 0x07;
+        pc->memory[i + 1] = kNormalAttribute;
     }
 }
 

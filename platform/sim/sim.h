@@ -43,7 +43,7 @@ struct SimMachine {
     DisplayClass display = DisplayClass::vga;
     uint8_t cursor_row = 0;  // BIOS rows and columns, from 0
     uint8_t cursor_column = 0;
-    uint16_t cursor_shape = 0x0607;
+    uint16_t cursor_shape = kColourCursorShape;
     // DOS.
     uint8_t dos_major = 5;
     bool memory_sufficient = true;

@@ -10,7 +10,7 @@ namespace {
 constexpr UINT kExitSuccess = 0;
 constexpr UINT kExitFailure = 1;
 constexpr UINT kExitUsage = 2;
-constexpr const char* kVersion = "1.0";
+constexpr const char* kVersion = DORLPRINT_VERSION;
 
 constexpr const char* kSetterSummary =
     "Switch an ESC/P dot-matrix printer into the DORL print mode: superscript\n"

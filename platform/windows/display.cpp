@@ -8,9 +8,7 @@ namespace {
 
 constexpr uint8_t kRows = 25;
 constexpr uint8_t kColumnsMax = 80;
-constexpr uint16_t kStartShape = 0x0607;  // a visible underline cursor
 constexpr uint8_t kBlank = ' ';
-constexpr uint8_t kNormalAttribute = 0x07;
 constexpr uint8_t kCellLines = 8;  // scan lines of a character cell, as on the CGA
 constexpr uint8_t kShapeLineMask = 0x1F;
 
@@ -131,7 +129,7 @@ void display_init() {
     mark_rows(Row::foreign);
     display.cursor_row = 0;
     display.cursor_column = 0;
-    display.shape = kStartShape;
+    display.shape = kColourCursorShape;
     display.bell = false;
     display.shown_cursor = ShownCursor{};
 }

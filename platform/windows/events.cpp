@@ -72,6 +72,10 @@ uint8_t events_end_status() { return end_noted.load() ? kEndByConsoleEvent : 0; 
 
 bool events_break_take() { return break_requested.exchange(false); }
 
+// The host build's copy of these units lets the tests start afresh.
+#ifdef DORLPRINT_TEST_ACCESS
+#include "tests/windows/events_access.h"
+
 void events_reset() {
     break_requested.store(false);
     end_noted.store(false);
@@ -80,3 +84,4 @@ void events_reset() {
     ending = false;
     printer_run = WholeSequences{};
 }
+#endif

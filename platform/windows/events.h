@@ -73,6 +73,3 @@ uint8_t events_end_status();
 
 // Tests and clears the break request.
 bool events_break_take();
-
-// Forgets what was installed and noted, as at program start.
-void events_reset();

@@ -4,6 +4,7 @@
 // bytes offered to INT 17h, the exit status and the interrupt vectors.
 #include "tests/dos/dosbox_session.h"
 #include "tests/expected.h"
+#include "tests/pc_keystrokes.h"
 
 #include <gtest/gtest.h>
 
@@ -91,42 +92,26 @@ TEST_F(DosPrograms, DorlprintSendsTheStreamItsAnswersChoose) {
     }
 }
 
-struct AnswerCase {
-    const char* typed;  // before Enter
-    const char* echo;   // what stays on the screen after "? "
-    bool yes;
-};
-
+// Every rule of tests/expected.h in one session, each a run typed ahead:
+// its keys, Enter, and after a yes answer Enter for the second question.
+// The BIOS keyboard buffer holds 15 keys.
 TEST_F(DosPrograms, AnswerRules) {
-    const std::vector<AnswerCase> cases = {
-        {"y", "y", true},
-        {"  Y", "  Y", true},
-        {"Y ", "Y", false},
-        {"Y,N", "Y,N", true},
-        {",Y", ",Y", false},
-        {"\"Y\"", "\"Y\"", true},
-        {"\"y", "\"y", true},
-        {"yes", "yes", false},
-        {"YES", "YES", false},
-        {"", "", false},
-        {"Y\by", "y", true},
-        {"x\x01Y", "Y", true},          // Left arrow erases like Backspace
-        {"abc\x1bY", "Y", true},         // Esc erases the whole line
-        {"\x03Y\t", "Y", true},          // Ctrl-C and Tab are ignored keys
-        {"\b\x01\x1bn", "n", false},     // erase keys on an empty line do nothing
-    };
+    constexpr size_t kKeyboardBufferKeys = 15;
+    const std::vector<AnswerRule>& rules = answer_rules();
     DosBoxSession session;
     std::vector<RunDumps> runs;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        std::string typed = std::string(cases[i].typed) + "\r" + (cases[i].yes ? "\r" : "");
+    for (size_t i = 0; i < rules.size(); ++i) {
+        Keys typed = all_keys(rules[i]) + kEnter;
+        if (rules[i].answer == Answer::yes) typed = typed + kEnter;
+        ASSERT_LE(typed.size(), kKeyboardBufferKeys) << rules[i].name;
         runs.push_back(session.run("A" + std::to_string(i), "DORLPRNT", typed));
     }
     play(session);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(testing::PrintToString(std::string(cases[i].typed)));
+    for (size_t i = 0; i < rules.size(); ++i) {
+        SCOPED_TRACE(rules[i].name);
         Snapshot after = session.snapshot(runs[i].after);
-        EXPECT_EQ(after.row(4), answer_row(kFirstQuestion, cases[i].echo));
-        EXPECT_EQ(hex(after.printer_bytes()), cases[i].yes ? kCompactStream : kResetStream);
+        EXPECT_EQ(after.row(4), answer_row(kFirstQuestion, final_echo(rules[i])));
+        EXPECT_EQ(hex(after.printer_bytes()), setter_stream(rules[i].answer, Answer::not_yes));
         EXPECT_EQ(after.exit_status(), 0);
         EXPECT_EQ(after.dump.header.keys_waiting, 0);
     }
@@ -326,7 +311,7 @@ void add_stack_run(DosBoxSession& session, size_t index, const StackCase& c) {
     StackBounds b = stack_bounds(c.program);
     ASSERT_GT(b.isr_bottom, 0) << c.program << ": no stack bounds in the link map";
     session.printer_script(c.printer);
-    if (!c.typed.empty()) session.type_ahead(c.typed);
+    if (!c.typed.empty()) session.type_ahead(typed_keys(c.typed));
     session.line(c.program);
     char line[64];
     std::snprintf(line, sizeof line, "STACKUSE %X %X %X %X %zu", b.isr_bottom, b.isr_top, b.main_bottom,

@@ -1,6 +1,7 @@
 #include "tests/dos/dosbox_session.h"
 
 #include "tests/expected.h"
+#include "tests/pc_keystrokes.h"
 
 #include <cerrno>
 #include <chrono>
@@ -36,26 +37,6 @@ std::string hex_digits(unsigned value, int width) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*X", width, value);
     return text;
-}
-
-uint8_t scan_of(char c) {
-    static const std::string rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const uint8_t first[] = {0x10, 0x1E, 0x2C};
-    char lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    for (int r = 0; r < 3; ++r) {
-        size_t at = rows[r].find(lower);
-        if (at != std::string::npos) return static_cast<uint8_t>(first[r] + at);
-    }
-    switch (c) {
-    case '\r': return 0x1C;
-    case '\b': return 0x0E;
-    case '\x1b': return 0x01;
-    case '\x03': return 0x2E;
-    case ' ': return 0x39;
-    case ',': return 0x33;
-    case '"': return 0x28;
-    default: return 0;
-    }
 }
 
 // A process started in a group of its own; pid -1 when the fork failed.
@@ -174,18 +155,6 @@ bool program_on_path(const std::string& program) {
     return false;
 }
 
-std::vector<DosKey> dos_keys(const std::string& typed) {
-    std::vector<DosKey> keys;
-    for (char c : typed) {
-        if (c == kLeftArrow) {
-            keys.push_back(DosKey{0x4B, 0});
-        } else {
-            keys.push_back(DosKey{scan_of(c), static_cast<uint8_t>(c)});
-        }
-    }
-    return keys;
-}
-
 std::string Snapshot::row(int row) const {
     std::string text;
     for (int column = 0; column < columns(); ++column) {
@@ -257,6 +226,11 @@ PrinterScript printer_raises(int byte, int vector, int ah) {
 
 RunDumps DosBoxSession::run(const std::string& name, const std::string& program, const std::string& typed,
                             const PrinterScript& printer) {
+    return run(name, program, typed_keys(typed), printer);
+}
+
+RunDumps DosBoxSession::run(const std::string& name, const std::string& program, const Keys& typed,
+                            const PrinterScript& printer) {
     RunDumps dumps{name + "B", name + "A"};
     printer_script(printer);
     dump(dumps.before);
@@ -274,10 +248,11 @@ void DosBoxSession::printer_script(const PrinterScript& script) {
          hex_digits(static_cast<unsigned>(script.raise_ah), 2));
 }
 
-void DosBoxSession::type_ahead(const std::string& typed) {
+void DosBoxSession::type_ahead(const Keys& typed) {
     std::string command = "KEYS";
-    for (DosKey key : dos_keys(typed)) {
-        command += " " + hex_digits(static_cast<unsigned>(key.scan << 8 | key.character), 4);
+    for (Key key : typed) {
+        PcKeystroke stroke = pc_keystroke(key);
+        command += " " + hex_digits(static_cast<unsigned>(stroke.scan << 8 | stroke.character), 4);
     }
     line(command);
 }

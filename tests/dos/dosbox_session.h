@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/dos/helpers/dump_format.h"
+#include "tests/expected.h"
 
 #include <cstdint>
 #include <string>
@@ -12,17 +13,6 @@
 
 // True when `program` is an executable file in one of the folders of PATH.
 bool program_on_path(const std::string& program);
-
-// A keystroke as INT 16h gives it: scan code and character.
-struct DosKey {
-    uint8_t scan;
-    uint8_t character;
-};
-
-// The keys of `typed`, one per character: "\r" Enter, "\b" Backspace,
-// "\x1b" Esc, "\x03" Ctrl-C; kLeftArrow stands for itself.
-std::vector<DosKey> dos_keys(const std::string& typed);
-constexpr char kLeftArrow = '\x01';
 
 // What DUMP.COM saw after a run.
 struct Snapshot {
@@ -73,13 +63,17 @@ public:
     // `printer`, DUMP.COM into `name`B, the keys `typed` typed ahead (when
     // there are any), the program, DUMP.COM into `name`A. `name` has at most
     // seven characters.
+    RunDumps run(const std::string& name, const std::string& program, const Keys& typed,
+                 const PrinterScript& printer = {});
+    // The same with the keys of `typed` (typed_keys() of tests/pc_keystrokes.h).
     RunDumps run(const std::string& name, const std::string& program, const std::string& typed = "",
                  const PrinterScript& printer = {});
 
     // PRNLOG.COM: an empty printer record and this script for the run.
     void printer_script(const PrinterScript& script = {});
-    // KEYS.COM: the keyboard buffer emptied, then these keys typed ahead.
-    void type_ahead(const std::string& typed);
+    // KEYS.COM: the keyboard buffer emptied, then these keys typed ahead as
+    // the PC's keystrokes (tests/pc_keystrokes.h).
+    void type_ahead(const Keys& typed);
     // DUMP.COM into `name`.BIN.
     void dump(const std::string& name);
     // For an Xvfb session: each time the recorder marks a run ready (raise

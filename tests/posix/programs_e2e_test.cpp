@@ -3,6 +3,7 @@
 // file, a FIFO, /dev/full, a dead pty or a spooler command.
 #include "program_fixture.h"
 #include "pty_session.h"
+#include "terminal_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -104,58 +105,20 @@ TEST_F(Programs, ACaptureFileIsAppendedTo) {
     EXPECT_EQ(printed(), kResetStream + " " + kResetStream);
 }
 
-// ---- the answer rules, at the first question ----
+// ---- the answer rules (tests/expected.h), at the first question ----
 
-struct Step {
-    std::string keys;
-    std::string echo;  // what row 4 shows after "? " once the keys are taken
-};
-
-struct AnswerCase {
-    const char* name;
-    std::vector<Step> steps;
-    bool yes;
-};
-
-void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
-
-class Answers : public Programs, public ::testing::WithParamInterface<AnswerCase> {};
+class Answers : public Programs, public ::testing::WithParamInterface<AnswerRule> {};
 
 TEST_P(Answers, FirstAnswerDecidesWhetherCompactPrintIsSet) {
-    const AnswerCase& c = GetParam();
     PtySession s(options(kDorlprint));
-    ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
-    for (const Step& step : c.steps) {
-        s.type(step.keys);
-        ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, step.echo))) << "row 4 shows: " << s.screen().row(4);
-    }
-    s.type("\r");
-    if (c.yes) {
-        ASSERT_TRUE(row_is(s, 6, kSecondQuestion));
-        s.type("\r");
-    }
+    ASSERT_EQ(answer_as_rule_says(s, GetParam(), Writes::one_a_step), "");
     expect_clean_end(s, 0);
-    EXPECT_EQ(printed(), c.yes ? kCompactStream : kResetStream);
+    EXPECT_EQ(printed(), setter_stream(GetParam().answer, Answer::not_yes));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Answers,
-    ::testing::Values(AnswerCase{"Y", {{"Y", "Y"}}, true}, AnswerCase{"y", {{"y", "y"}}, true},
-                      AnswerCase{"leading_spaces", {{"  Y", "  Y"}}, true},
-                      AnswerCase{"trailing_space", {{"Y ", "Y"}}, false},
-                      AnswerCase{"rest_after_comma", {{"Y,N", "Y,N"}}, true},
-                      AnswerCase{"empty_first_item", {{",Y", ",Y"}}, false},
-                      AnswerCase{"quoted", {{"\"y\"", "\"y\""}}, true},
-                      AnswerCase{"quote_not_closed", {{"\"y", "\"y"}}, true},
-                      AnswerCase{"yes_word", {{"yes", "yes"}}, false}, AnswerCase{"enter_alone", {}, false},
-                      AnswerCase{"delete_key_erases", {{"n\x7f", ""}, {"y", "y"}}, true},
-                      AnswerCase{"ctrl_h_erases", {{"n\b", ""}, {"y", "y"}}, true},
-                      AnswerCase{"left_arrow_erases", {{"n\x1b[D", ""}, {"y", "y"}}, true},
-                      AnswerCase{"esc_erases_the_line", {{"nnn", "nnn"}, {"\x1b", ""}, {"y", "y"}}, true},
-                      AnswerCase{"control_keys_are_ignored", {{"\x03\x1a\x13\x11y", "y"}}, true},
-                      AnswerCase{"editing_and_function_keys_ignored", {{"\x1b[C\x1b[H\x1b[3~\x1bOP\x1b[15~y", "y"}}, true},
-                      AnswerCase{"non_ascii_ignored", {{"\xc3\xa9y", "y"}}, true}),
-    [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
+// Every rule but Ctrl-Backspace's, which a terminal sends as Backspace, and
+// Esc's on an empty line, whose effect a terminal cannot wait for.
+INSTANTIATE_TEST_SUITE_P(Rules, Answers, ::testing::ValuesIn(terminal_rules()), ::testing::PrintToStringParamName());
 
 // ---- keys from standard input ----
 

@@ -162,7 +162,7 @@ TEST_P(CommandLine, DecidesBeforeAnythingIsDrawnOrSent) {
         EXPECT_EQ(run.standard_error(), "");
         break;
     case Outcome::version:
-        EXPECT_EQ(run.standard_output(), name + " 1.0\n");
+        EXPECT_EQ(run.standard_output(), name + " " DORLPRINT_VERSION "\n");
         EXPECT_EQ(run.standard_error(), "");
         break;
     case Outcome::refused:

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 const fs::path kPackages = WINDOWS_PACKAGES_DIR;
 const fs::path kDriveC = fs::path(WINE_PREFIX_DIR) / "drive_c";
-const std::string kExpectedMsi = "dorlprint-1.0-x64.msi";
+const std::string kExpectedMsi = "dorlprint-" DORLPRINT_VERSION "-x64.msi";
 const std::string kEnvironmentKey = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 
 // The one package of the cross build that ends in `extension`, or an
@@ -110,7 +110,7 @@ TEST(Packages, TheMsiInstallsOnPathAndUninstallsCleanly) {
     EXPECT_EQ(run_command({WINE_PROGRAM, (folder / "nodorlprint.exe").string(), "--version"}, &out,
                           wine_environment()),
               0);
-    EXPECT_EQ(out.rfind("nodorlprint 1.0", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("nodorlprint " DORLPRINT_VERSION, 0), 0u) << out;
 
     ASSERT_EQ(msiexec("/x", msi), 0);
     EXPECT_TRUE(installed_folder().empty()) << "dorlprint.exe left under Program Files";

@@ -5,6 +5,8 @@
 // through winspool with LPT1=printer:NAME.
 #include "wine_run.h"
 
+#include "tests/posix/terminal_keys.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,64 +137,29 @@ TEST_F(WineFixture, AFileHeldByAnotherRunIsATimeOutAndGetsNothingMixedIn) {
     EXPECT_EQ(printed(), kCondensedCompactStream);
 }
 
-// ---- the answer rules and the edit keys, at the first question ----
+// ---- the answer rules (tests/expected.h), at the first question ----
 
-struct Step {
-    std::string keys;  // one write to the terminal
-    std::string echo;  // what row 4 shows after "? " once the keys are taken
-};
-
-struct AnswerCase {
-    const char* name;
-    std::vector<Step> steps;
-    bool yes;
-};
-
-void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
-
-class Answers : public WineFixture, public ::testing::WithParamInterface<AnswerCase> {};
+class Answers : public WineFixture, public ::testing::WithParamInterface<AnswerRule> {};
 
 TEST_P(Answers, FirstAnswerDecidesWhetherCompactPrintIsSet) {
-    const AnswerCase& c = GetParam();
     PtySession s(wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)}));
-    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
-    for (const Step& step : c.steps) {
-        s.type(step.keys);
-        ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, step.echo))) << "row 4 shows: " << s.screen().row(4);
-    }
-    s.type("\r");
-    if (c.yes) {
-        ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
-        s.type("\r");
-    }
+    ASSERT_EQ(answer_as_rule_says(s, GetParam(), Writes::one_a_key), "");
     EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_EQ(printed(), c.yes ? kCompactStream : kResetStream);
+    EXPECT_EQ(printed(), setter_stream(GetParam().answer, Answer::not_yes));
 }
 
-// Esc is written alone and its echo waited for: the console host reads Esc
-// and the key after it in one write as Alt and that key. Ctrl-Z and Ctrl-Q
-// are not typed here: wine's console host leaves the terminal's own signal
-// and flow-control keys on, so in a shell with job control Ctrl-Z stops the
-// wine processes as it would any Unix job, and Ctrl-Q never leaves the
-// terminal. Ctrl-C comes through as the console's Ctrl-C event, which the
-// program ignores; it is typed on its own, since the terminal throws away
-// its queued input and output when it turns Ctrl-C into a signal.
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Answers,
-    ::testing::Values(AnswerCase{"Y", {{"Y", "Y"}}, true}, AnswerCase{"y", {{"y", "y"}}, true},
-                      AnswerCase{"leading_space", {{" y", " y"}}, true},
-                      AnswerCase{"trailing_space", {{"Y ", "Y"}}, false},
-                      AnswerCase{"rest_after_comma", {{"y,x", "y,x"}}, true},
-                      AnswerCase{"empty_first_item", {{",Y", ",Y"}}, false},
-                      AnswerCase{"quoted", {{"\"y\"", "\"y\""}}, true},
-                      AnswerCase{"yes_word", {{"yes", "yes"}}, false}, AnswerCase{"enter_alone", {}, false},
-                      AnswerCase{"backspace_erases", {{"n\x7f", ""}, {"y", "y"}}, true},
-                      AnswerCase{"left_arrow_erases", {{"n\x1b[D", ""}, {"y", "y"}}, true},
-                      AnswerCase{"esc_erases_the_line", {{"nnn", "nnn"}, {"\x1b", ""}, {"y", "y"}}, true},
-                      AnswerCase{"ctrl_c_is_ignored", {{"\x03", ""}, {"y", "y"}}, true},
-                      AnswerCase{"editing_and_function_keys_ignored",
-                                 {{"\x1b[C", ""}, {"\x1b[H", ""}, {"\x1b[3~", ""}, {"\x1bOP", ""}, {"y", "y"}}, true}),
-    [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
+// Each key is a write of its own, and Esc is a step of its own whose echo
+// is waited for: the console host reads Esc and the key after it in one
+// write as Alt and that key. Ctrl-Z, Ctrl-S and Ctrl-Q are not typed here:
+// wine's console host leaves the terminal's own signal and flow-control
+// keys on, so in a shell with job control Ctrl-Z stops the wine processes
+// as it would any Unix job, and Ctrl-S and Ctrl-Q never leave the terminal.
+// Ctrl-C comes through as the console's Ctrl-C event, which the program
+// ignores; it is a step of its own, since the terminal throws away its
+// queued input and output when it turns Ctrl-C into a signal.
+INSTANTIATE_TEST_SUITE_P(Rules, Answers,
+                         ::testing::ValuesIn(terminal_rules({KeyName::ctrl_z, KeyName::ctrl_s, KeyName::ctrl_q})),
+                         ::testing::PrintToStringParamName());
 
 // ---- printer port failures, through the LPT1 device ----
 
@@ -304,7 +271,7 @@ TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
     const Case cases[] = {
         {"help", {"--help"}, 0, "Usage: dorlprint [--help | /?] [--version]\n"},
         {"windows_help", {"/?"}, 0, "Usage: dorlprint [--help | /?] [--version]\n"},
-        {"version", {"--version"}, 0, "dorlprint 1.0\n"},
+        {"version", {"--version"}, 0, "dorlprint " DORLPRINT_VERSION "\n"},
         {"unknown_option", {"-x"}, 2, ""},
         {"argument", {"LPT2"}, 2, ""},
     };

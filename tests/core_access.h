@@ -1,0 +1,27 @@
+// What the core tests read of the shared services' own state: the output
+// position, the typed line, the printer column and the string storage left.
+// Only the simulated PC's copy of the core defines these, each beside the
+// state it reads (built with DORLPRINT_TEST_ACCESS, platform/sim); the
+// programs have none of them.
+#pragma once
+
+#include "common/byte_string.h"
+
+#include <stdint.h>
+
+struct OutputPosition {
+    uint8_t row;     // 1 to 25
+    uint8_t column;  // 1 to the width
+};
+
+// The console's output position.
+OutputPosition console_output_position();
+
+// The typed line of the last prompted input.
+ByteString typed_line();
+
+// Bytes sent since the last printer line end.
+uint16_t printer_column();
+
+// How many bytes the string storage still holds.
+uint16_t string_storage_left();
