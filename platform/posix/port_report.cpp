@@ -12,8 +12,12 @@ namespace {
 // system's message and what to mend, or a process number and a time-out).
 constexpr size_t kReasonRoom = 256;
 
+// The port the lines name.
+PortTarget target{PortKind::default_device, ""};
+
+// The lines kept, all zero at start, so that they take no room in the
+// program file.
 struct Report {
-    PortTarget target{PortKind::default_device, ""};
     char unreachable[kReasonRoom];  // "": nothing to say
     char command_failure[kReasonRoom];
     char command_said[kCommandOutputLimit];
@@ -33,9 +37,9 @@ enum class Prefix : uint8_t { port, program };
 // "LPT1 ", then what LPT1 names, where it names a port.
 void append_port(OutputBuffer& line) {
     output_append_text(line, "LPT1 ");
-    if (report.target.kind == PortKind::empty_command) return;
-    if (report.target.kind == PortKind::command) output_append_text(line, "command ");
-    output_append_text(line, report.target.name);
+    if (target.kind == PortKind::empty_command) return;
+    if (target.kind == PortKind::command) output_append_text(line, "command ");
+    output_append_text(line, target.name);
     output_append_text(line, ": ");
 }
 
@@ -53,7 +57,7 @@ void write_line(CursorAt& cursor, Prefix prefix, const char* text, size_t length
 
 }  // namespace
 
-void port_report_set_target(PortTarget target) { report.target = target; }
+void port_report_set_target(PortTarget port) { target = port; }
 
 void port_report_unreachable(const char* format, ...) {
     if (report.unreachable[0] != '\0') return;

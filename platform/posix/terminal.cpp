@@ -28,10 +28,10 @@ struct Terminal {
     int fd = -1;
     bool gone = false;
     KeySource key_source = KeySource::stream;
-    TerminalStrings strings;
+    TerminalStrings strings{};
     bool modes_saved = false;
     bool keyboard_mode = false;
-    struct termios found;
+    struct termios found {};
 };
 
 Terminal terminal;
