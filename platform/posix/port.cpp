@@ -65,15 +65,15 @@ bool port_open(int* error) {
         *error = EINVAL;
         port_report_unreachable("names an empty command after '%c'", kCommandMark);
         return false;
-    case PortKind::command: port.fd = spooler_start(port.target.name); break;
-    default: port.fd = device_open(port.target.name); break;
+    case PortKind::command: port.fd = spooler_start(target.name); break;
+    default: port.fd = device_open(target.name); break;
     }
     if (port.fd < 0) {
         *error = errno;
-        if (port.target.kind == PortKind::command) {
+        if (target.kind == PortKind::command) {
             port_report_unreachable("%s", strerror(*error));
         } else {
-            DeviceTrouble trouble = device_trouble(port.target.name, *error);
+            DeviceTrouble trouble = device_trouble(target.name, *error);
             port_report_unreachable("%s%s", trouble.reason, trouble.remedy);
         }
         return false;
