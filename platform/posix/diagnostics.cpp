@@ -10,6 +10,32 @@ namespace {
 
 const char* program_name = "dorlprint";
 
+// A standard error that cannot take the line (a closed pipe, a full disk)
+// loses it; the run's exit status is what matters then. SIGPIPE is held
+// back for the write and a SIGPIPE it raised is taken away, so a closed
+// pipe cannot end the process by its signal.
+void write_to_standard_error(const char* bytes, size_t length) {
+    sigset_t pipe_signal;
+    sigset_t before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigprocmask(SIG_BLOCK, &pipe_signal, &before);
+    sigset_t pending;
+    bool pending_before = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(STDERR_FILENO, bytes + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    struct timespec no_wait = {0, 0};
+    if (!pending_before && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+        sigtimedwait(&pipe_signal, nullptr, &no_wait);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 }  // namespace
 
 void diagnostics_set_program_name(const char* argv0) {
@@ -20,30 +46,13 @@ void diagnostics_set_program_name(const char* argv0) {
 
 const char* diagnostics_program_name() { return program_name; }
 
-// A standard error that cannot take the line (a closed pipe, a full disk)
-// loses it; the run's exit status is what matters then. SIGPIPE is held
-// back for the write and a SIGPIPE it raised is taken away, so a closed
-// pipe cannot end the process by its signal.
-void diagnostics_write_line(const std::string& line, CursorAt cursor) {
-    std::string text = line + "\n";
-    if (cursor == CursorAt::mid_line && isatty(STDERR_FILENO)) text = "\r\n" + text;
-    sigset_t pipe_signal;
-    sigset_t before;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    sigprocmask(SIG_BLOCK, &pipe_signal, &before);
-    sigset_t pending;
-    bool pending_before = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    struct timespec no_wait = {0, 0};
-    if (!pending_before && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
-        sigtimedwait(&pipe_signal, nullptr, &no_wait);
-    }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+OutputBuffer diagnostics_start_line(DiagnosticLineRoom& room, CursorAt cursor) {
+    OutputBuffer line{room, sizeof room, write_to_standard_error};
+    if (cursor == CursorAt::mid_line && isatty(STDERR_FILENO)) output_append_text(line, "\r\n");
+    return line;
+}
+
+void diagnostics_end_line(OutputBuffer& line) {
+    output_push(line, '\n');
+    output_flush(line);
 }

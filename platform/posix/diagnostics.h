@@ -3,7 +3,9 @@
 // host: it calls nothing of the platform.
 #pragma once
 
-#include <string>
+#include "platform/posix/output_buffer.h"
+
+#include <stddef.h>
 
 // The name the program was started under (the last part of argv[0]).
 void diagnostics_set_program_name(const char* argv0);
@@ -12,7 +14,16 @@ const char* diagnostics_program_name();
 // Whether the terminal's cursor stands at the start of a line.
 enum class CursorAt : bool { line_start, mid_line };
 
-// Writes "`line`\n" to standard error; when standard error is a terminal
-// and the cursor stands mid-line, a line end comes first, so the line does
-// not run on from the screen's last row.
-void diagnostics_write_line(const std::string& line, CursorAt cursor);
+// The room a line is gathered in; a longer line goes out in more than one
+// write.
+constexpr size_t kDiagnosticLineRoom = 512;
+using DiagnosticLineRoom = char[kDiagnosticLineRoom];
+
+// Starts a line for standard error in `room`: the text appended to the
+// buffer it gives back is the line, and diagnostics_end_line() ends it.
+// When standard error is a terminal and the cursor stands mid-line, a line
+// end comes first, so the line does not run on from the screen's last row.
+OutputBuffer diagnostics_start_line(DiagnosticLineRoom& room, CursorAt cursor);
+
+// Ends the line with "\n" and writes what is left of it.
+void diagnostics_end_line(OutputBuffer& line);

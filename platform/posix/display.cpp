@@ -2,12 +2,11 @@
 
 #include "platform/host/text_memory.h"
 #include "platform/posix/line_renderer.h"
+#include "platform/posix/output_buffer.h"
 #include "platform/posix/renderer.h"
 #include "platform/posix/terminal.h"
 
 #include <string.h>
-
-#include <string>
 
 namespace {
 
@@ -58,7 +57,8 @@ struct Display {
 };
 
 Display display;
-std::string output;
+// What one sync sends: a whole render goes out in one write.
+char output_room[kRenderRoom];
 
 // How many of `count` flags (each 0 or 1) from `flags` on are set, eight at
 // a time where it can.
@@ -143,7 +143,8 @@ void display_redraw() {
 
 void display_release_cursor() {
     if (!terminal_present()) return;
-    terminal_write(terminal_strings().show_sequence);
+    const char* show = terminal_strings().show_sequence;
+    terminal_write(show, strlen(show));
     display.renderer.visibility_known = Known::no;
 }
 
@@ -215,14 +216,14 @@ void display_sync() {
                 display.written_count >= display.page_cells};
     rows_of(display.changed, video_mode_columns(display.mode), display.changed_rows);
     note_written_rows(video_mode_columns(display.mode));
-    output.clear();
+    OutputBuffer output{output_room, sizeof output_room, terminal_write};
     if (terminal_strings().plain_lines) {
         line_renderer_render(display.lines, frame, terminal_strings(), output);
     } else {
         renderer_render(display.renderer, frame, terminal_strings(), output);
     }
     display.changed = kEmptySpan;
-    if (display.bell) output += terminal_strings().bell_sequence;
+    if (display.bell) output_append_text(output, terminal_strings().bell_sequence);
     display.bell = false;
-    if (!output.empty()) terminal_write(output);
+    output_flush(output);
 }

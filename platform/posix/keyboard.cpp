@@ -24,8 +24,8 @@ constexpr size_t kReadChunk = 64;
 
 struct Keyboard {
     bool started = false;
-    KeyDecoder decoder;
-    uint8_t bytes[kReadChunk];
+    KeyDecoder decoder{};
+    uint8_t bytes[kReadChunk]{};
     size_t byte_count = 0;
     size_t byte_next = 0;
     int64_t escape_deadline = 0;

@@ -29,17 +29,17 @@ int agreeing_length(const LineRenderer& lines, const Frame& frame, int row) {
     return same;
 }
 
-void append_character(std::string& out, uint8_t character) {
+void append_character(OutputBuffer& out, uint8_t character) {
     char glyph[kGlyphUtf8Max];
-    out.append(glyph, cp437_utf8(character, glyph));
+    output_append(out, glyph, cp437_utf8(character, glyph));
 }
 
 // Brings the written part of the current row to the first `length` cells of
 // frame row `row`: back to where the two agree, then on.
-void bring_row_to(LineRenderer& lines, const Frame& frame, int row, int length, std::string& out) {
+void bring_row_to(LineRenderer& lines, const Frame& frame, int row, int length, OutputBuffer& out) {
     int same = agreeing_length(lines, frame, row);
     if (same > length) same = length;
-    for (; lines.shown_length > same; --lines.shown_length) out += kEraseOne;
+    for (; lines.shown_length > same; --lines.shown_length) output_append(out, kEraseOne, sizeof kEraseOne - 1);
     for (; lines.shown_length < length; ++lines.shown_length) {
         uint8_t character = character_at(frame, row, lines.shown_length);
         lines.shown[lines.shown_length] = character;
@@ -54,7 +54,7 @@ void line_renderer_reset(LineRenderer& lines) {
     lines.shown_length = 0;
 }
 
-void line_renderer_render(LineRenderer& lines, const Frame& frame, const TerminalStrings& strings, std::string& out) {
+void line_renderer_render(LineRenderer& lines, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out) {
     if (!frame.cursor_placed || !frame.cursor_visible) return;
     int width = frame.width < kRendererColumns ? frame.width : kRendererColumns;
     int cursor_row = frame.cursor_row < kRendererRows ? frame.cursor_row : kRendererRows - 1;
@@ -65,14 +65,14 @@ void line_renderer_render(LineRenderer& lines, const Frame& frame, const Termina
     for (; lines.row < cursor_row; ++lines.row) {
         bring_row_to(lines, frame, lines.row, text_length(frame, lines.row, agreeing_length(lines, frame, lines.row)),
                      out);
-        out += strings.line_end;
+        output_append_text(out, strings.line_end);
         lines.shown_length = 0;
     }
     // A cursor that went back to a row already ended (an erase across the
     // wrap of a long answer) cannot follow it up the screen: the row is
     // written again on a new line, and the lines go on from there.
     if (cursor_row < lines.row) {
-        out += strings.line_end;
+        output_append_text(out, strings.line_end);
         lines.row = cursor_row;
         lines.shown_length = 0;
     }

@@ -12,11 +12,10 @@
 // across the wrap of a long answer), on a new line.
 #pragma once
 
+#include "platform/posix/output_buffer.h"
 #include "platform/posix/renderer.h"
 
 #include <stdint.h>
-
-#include <string>
 
 struct LineRenderer {
     int row;  // the row being written; the rows above it are done
@@ -26,4 +25,4 @@ struct LineRenderer {
 
 void line_renderer_reset(LineRenderer& lines);
 
-void line_renderer_render(LineRenderer& lines, const Frame& frame, const TerminalStrings& strings, std::string& out);
+void line_renderer_render(LineRenderer& lines, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out);

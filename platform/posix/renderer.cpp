@@ -5,11 +5,19 @@
 #include <stdint.h>
 #include <string.h>
 
-
 namespace {
 
 constexpr int16_t kUnknown = -1;
 constexpr uint8_t kBlank = ' ';
+// Room for a cursor address, and for the glyphs written instead of one:
+// more than any terminal's address takes. A longer address is always sent
+// as it is.
+constexpr size_t kAddressRoom = 64;
+// Room for a paint after a clear, which never needs more: the clear, one
+// cursor address a row and every cell's glyph (a blank between glyphs is
+// written over, one byte). A clear that does not fit is not tried.
+constexpr size_t kClearRoom = 8192;
+static_assert(kClearRoom >= kAddressRoom * (kRendererRows + 1) + kRendererRows * kRendererColumns * kGlyphUtf8Max);
 
 void append_decimal(char*& at, int value) {
     char digits[12];
@@ -23,7 +31,7 @@ void append_decimal(char*& at, int value) {
 
 // ESC [ row ; column H, counted from 1: the form most terminfo entries give
 // as cup, formatted here without a terminfo evaluation.
-void vt100_cursor_address(std::string& out, int row, int column) {
+void vt100_cursor_address(OutputBuffer& out, int row, int column) {
     char sequence[32];
     char* at = sequence;
     *at++ = '\x1b';
@@ -32,7 +40,7 @@ void vt100_cursor_address(std::string& out, int row, int column) {
     *at++ = ';';
     append_decimal(at, column + 1);
     *at++ = 'H';
-    out.append(sequence, static_cast<size_t>(at - sequence));
+    output_append(out, sequence, static_cast<size_t>(at - sequence));
 }
 
 int min_of(int first, int second) { return first < second ? first : second; }
@@ -70,13 +78,13 @@ int next_to_paint(const Renderer& renderer, const Frame& frame, int row, int col
 }
 
 // Printable ASCII is its own glyph in code page 437.
-void append_glyph(std::string& out, uint8_t byte) {
+void append_glyph(OutputBuffer& out, uint8_t byte) {
     if (byte >= 0x20 && byte < 0x7F) {
-        out.push_back(static_cast<char>(byte));
+        output_push(out, static_cast<char>(byte));
         return;
     }
     char glyph[kGlyphUtf8Max];
-    out.append(glyph, cp437_utf8(byte, glyph));
+    output_append(out, glyph, cp437_utf8(byte, glyph));
 }
 
 int decimal_digits(int value) {
@@ -85,35 +93,38 @@ int decimal_digits(int value) {
     return digits;
 }
 
-// How long the cursor address to `row`, `column` is; the ANSI form is
-// counted without formatting it.
+// How long the cursor address to `row`, `column` is (kAddressRoom at most);
+// the ANSI form is counted without formatting it.
 size_t address_length(const TerminalStrings& strings, int row, int column) {
     if (strings.move_cursor == vt100_cursor_address) {
         return static_cast<size_t>(4 + decimal_digits(row + 1) + decimal_digits(column + 1));
     }
-    std::string address;
+    char room[kAddressRoom];
+    OutputBuffer address{room, sizeof room, nullptr};
     strings.move_cursor(address, row, column);
-    return address.size();
+    return address.length;
 }
 
-void move_to(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out, int row, int column) {
+void move_to(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out, int row,
+             int column) {
     bool known = renderer.cursor_known == Known::yes;
     if (known && renderer.cursor_row == row && renderer.cursor_column == column) return;
     // A few cells to the right on the same row: writing the glyphs they
     // already show again is shorter than a cursor address.
     if (known && renderer.cursor_row == row && renderer.cursor_column < column) {
         size_t limit = address_length(strings, row, column);
-        size_t start = out.size();
+        char room[kAddressRoom + kGlyphUtf8Max];
+        OutputBuffer glyphs{room, sizeof room, nullptr};
         bool usable = true;
-        for (int c = renderer.cursor_column; c < column && usable && out.size() - start < limit; ++c) {
+        for (int c = renderer.cursor_column; c < column && usable && glyphs.length < limit; ++c) {
             usable = renderer.shown[row][c] == model_at(frame, row, c);
-            if (usable) append_glyph(out, model_at(frame, row, c));
+            if (usable) append_glyph(glyphs, model_at(frame, row, c));
         }
-        if (usable && out.size() - start < limit) {
+        if (usable && glyphs.length < limit) {
+            output_append(out, room, glyphs.length);
             renderer.cursor_column = column;
             return;
         }
-        out.resize(start);
     }
     strings.move_cursor(out, row, column);
     renderer.cursor_row = row;
@@ -158,10 +169,10 @@ bool row_to_visit(const Renderer& renderer, const Frame& frame, int row, Rows ro
 }
 
 // Stops early, leaving the paint unfinished, once `out` holds `budget` bytes.
-void paint_changes(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out, Rows rows,
+void paint_changes(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out, Rows rows,
                    size_t budget = SIZE_MAX) {
     Area area = visible_area(renderer, frame);
-    for (int row = 0; row < area.rows && out.size() < budget; ++row) {
+    for (int row = 0; row < area.rows && output_size(out) < budget; ++row) {
         if (!row_to_visit(renderer, frame, row, rows)) continue;
         int end = row_end(renderer, strings, row, area.columns);
         for (int column = next_in_row(renderer, frame, row, 0, end, rows); column < end;
@@ -227,23 +238,24 @@ void after_clear(Renderer& renderer) {
 // is copied only when the clear wins. Of the state before, a clear keeps
 // the size and the cursor's visibility.
 Renderer by_clear;
+char by_clear_room[kClearRoom];
+OutputBuffer by_clear_out{by_clear_room, sizeof by_clear_room, nullptr};
 
 // Paints the frame after a clear into by_clear, starting from `renderer`'s
 // state. True when that takes fewer bytes than `than`; the bytes are then in
-// `out`. The paint is given up as soon as it reaches `than`.
-bool clear_is_shorter(const Renderer& renderer, const Frame& frame, const TerminalStrings& strings, size_t than,
-                      std::string* out) {
-    if (than <= strings.clear_sequence.size()) return false;
+// by_clear_out. The paint is given up as soon as it reaches `than`.
+bool clear_is_shorter(const Renderer& renderer, const Frame& frame, const TerminalStrings& strings, size_t than) {
+    size_t clear_length = strlen(strings.clear_sequence);
+    if (than <= clear_length) return false;
     by_clear.rows = renderer.rows;
     by_clear.columns = renderer.columns;
     by_clear.visibility_known = renderer.visibility_known;
     by_clear.cursor_visible = renderer.cursor_visible;
     after_clear(by_clear);
-    std::string clear_out = strings.clear_sequence;
-    paint_changes(by_clear, frame, strings, clear_out, Rows::every, than);
-    if (clear_out.size() >= than) return false;
-    out->swap(clear_out);
-    return true;
+    by_clear_out = OutputBuffer{by_clear_room, sizeof by_clear_room, nullptr};
+    output_append(by_clear_out, strings.clear_sequence, clear_length);
+    paint_changes(by_clear, frame, strings, by_clear_out, Rows::every, than);
+    return !by_clear_out.overflowed && by_clear_out.length < than;
 }
 
 }  // namespace
@@ -253,7 +265,7 @@ TerminalStrings terminal_strings_vt100() {
                            vt100_cursor_address, false};
 }
 
-TerminalStrings terminal_strings_plain_lines(const std::string& bell) {
+TerminalStrings terminal_strings_plain_lines(const char* bell) {
     TerminalStrings strings{"", "", "", bell, "", "", vt100_cursor_address, false};
     strings.plain_lines = true;
     return strings;
@@ -277,40 +289,49 @@ void renderer_reset(Renderer& renderer, int terminal_rows, int terminal_columns)
 // 1. A cursor about to be hidden goes first, so it does not run along with
 //    the painting.
 // 2. The changed cells, either one by one or, when the screen is wholly the
-//    program's, after one clear, whichever is shorter.
+//    program's, after one clear, whichever is shorter. Before the program
+//    has placed the cursor, they go between a save and a restore of the
+//    cursor's place, which are taken back when no cell goes out.
 // 3. A visible cursor goes to its place (once the program has placed it)
 //    and is shown.
-void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out) {
+void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out) {
     if (renderer.rows <= 0 || renderer.columns <= 0) return;
     if (!frame.cursor_visible && (renderer.visibility_known == Known::no || renderer.cursor_visible)) {
-        out += strings.hide_sequence;
+        output_append_text(out, strings.hide_sequence);
         renderer.visibility_known = Known::yes;
         renderer.cursor_visible = false;
     }
 
+    size_t before_cells = output_size(out);
+    if (!frame.cursor_placed) output_append_text(out, strings.save_sequence);
+    size_t cells_start = output_size(out);
     // The shorter of two ways wins: the changed cells one by one, or (on a
     // screen wholly the program's) a clear and every cell that is not
     // blank. Each way is worked out only where it could win: when many
     // cells changed, the clear is tried first; otherwise it is tried only
-    // if it could be shorter than the cells painted.
-    bool clear_possible = !strings.clear_sequence.empty() && wholly_written(renderer, frame);
-    std::string painted;
-    bool cleared = false;
-    if (clear_possible) cleared = clear_is_shorter(renderer, frame, strings, cells_to_paint(renderer, frame, strings), &painted);
+    // if it could be shorter than the cells painted, and while those can
+    // still be taken back.
+    bool clear_possible = strings.clear_sequence[0] != '\0' && wholly_written(renderer, frame);
+    bool cleared = clear_possible && clear_is_shorter(renderer, frame, strings, cells_to_paint(renderer, frame, strings));
     if (!cleared) {
         // Painted in place: a clear tried after it needs of the renderer only
         // the size and the cursor's visibility, which painting leaves alone.
-        paint_changes(renderer, frame, strings, painted, Rows::open);
-        if (clear_possible) cleared = clear_is_shorter(renderer, frame, strings, painted.size(), &painted);
+        paint_changes(renderer, frame, strings, out, Rows::open);
+        cleared = clear_possible && output_can_rewind(out, cells_start) &&
+                  clear_is_shorter(renderer, frame, strings, output_size(out) - cells_start);
+        if (cleared) output_rewind(out, cells_start);
     }
-    if (cleared) renderer = by_clear;
-    const std::string& cells_out = painted;
-    if (!frame.cursor_placed && !cells_out.empty()) {
-        // The cells go where they belong, and the cursor back where it was.
-        out += strings.save_sequence + cells_out + strings.restore_sequence;
-        renderer.cursor_known = Known::no;
-    } else {
-        out += cells_out;
+    if (cleared) {
+        renderer = by_clear;
+        output_append(out, by_clear_out.bytes, by_clear_out.length);
+    }
+    if (!frame.cursor_placed) {
+        if (output_size(out) == cells_start) {
+            output_rewind(out, before_cells);
+        } else {
+            output_append_text(out, strings.restore_sequence);
+            renderer.cursor_known = Known::no;
+        }
     }
 
     if (frame.cursor_visible) {
@@ -319,7 +340,7 @@ void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrin
                     min_of(frame.cursor_column, renderer.columns - 1));
         }
         if (renderer.visibility_known == Known::no || !renderer.cursor_visible) {
-            out += strings.show_sequence;
+            output_append_text(out, strings.show_sequence);
             renderer.visibility_known = Known::yes;
             renderer.cursor_visible = true;
         }

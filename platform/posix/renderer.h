@@ -1,30 +1,44 @@
 // Draws the console's text cells on a terminal. Pure: it is given the cells,
 // the cursor and what the terminal already shows, and appends the bytes that
-// bring the terminal up to date; the caller writes them out in one go.
+// bring the terminal up to date to the caller's output buffer, which writes
+// them out in one go when it has the room.
 //
 // Only cells the program has stored are drawn: until then a cell keeps what
 // the terminal showed before the program started. A screen that is wholly
 // the program's and mostly blank is drawn with one terminal clear.
 #pragma once
 
-#include <stdint.h>
+#include "platform/host/glyphs.h"
+#include "platform/posix/output_buffer.h"
 
-#include <string>
+#include <stddef.h>
+#include <stdint.h>
 
 constexpr int kRendererRows = 25;
 constexpr int kRendererColumns = 80;
 
-// Appends the sequence that moves the cursor to `row`, `column` (from 0).
-using CursorAddress = void (*)(std::string& out, int row, int column);
+// Room for any one render on a terminal that takes the ANSI cursor address
+// (at most 8 bytes within 25 rows and 80 columns): every cell a cursor
+// address and a glyph, and the few sequences around them. In an output
+// buffer this big the renderer can always take a paint back for a clear
+// that turns out shorter; with less room, or longer addresses, a paint the
+// buffer has already flushed stands.
+constexpr size_t kAnsiCursorAddressMax = 8;
+constexpr size_t kRenderRoom = 32768;
+static_assert(kRenderRoom > kRendererRows * kRendererColumns * (kAnsiCursorAddressMax + kGlyphUtf8Max));
 
-// The terminal's own sequences (from terminfo, or the VT100 set).
+// Appends the sequence that moves the cursor to `row`, `column` (from 0).
+using CursorAddress = void (*)(OutputBuffer& out, int row, int column);
+
+// The terminal's own sequences (from terminfo, or the VT100 set), each text
+// that lasts as long as the program.
 struct TerminalStrings {
-    std::string clear_sequence;  // blank screen, cursor home
-    std::string hide_sequence;   // may be empty: the terminal cannot
-    std::string show_sequence;
-    std::string bell_sequence;
-    std::string save_sequence;     // sc: remember the cursor's place
-    std::string restore_sequence;  // rc: back to it
+    const char* clear_sequence;  // blank screen, cursor home
+    const char* hide_sequence;   // may be empty: the terminal cannot
+    const char* show_sequence;
+    const char* bell_sequence;
+    const char* save_sequence;     // sc: remember the cursor's place
+    const char* restore_sequence;  // rc: back to it
     CursorAddress move_cursor;
     // Automatic margins without the xterm "eat newline" glitch: writing the
     // bottom-right cell would scroll the screen, so it is never written.
@@ -34,7 +48,7 @@ struct TerminalStrings {
     bool plain_lines = false;
     // What ends a plain line: "\n" where the terminal's output processing
     // adds the carriage return itself.
-    std::string line_end = "\r\n";
+    const char* line_end = "\r\n";
 };
 
 // ESC [ H ESC [ J, ESC [ ? 25 l / h, BEL, ESC 7 / ESC 8 and
@@ -43,7 +57,7 @@ TerminalStrings terminal_strings_vt100();
 
 // For a terminal that can neither address the cursor nor clear: no
 // sequence but `bell`.
-TerminalStrings terminal_strings_plain_lines(const std::string& bell);
+TerminalStrings terminal_strings_plain_lines(const char* bell);
 
 // What the program's display holds: the displayed page and the cursor.
 struct Frame {
@@ -88,4 +102,4 @@ void renderer_reset(Renderer& renderer, int terminal_rows, int terminal_columns)
 // Appends to `out` what brings the terminal from what it shows to `frame`.
 // The bytes depend only on what the terminal shows and on the frame, not on
 // the row flags, which only let the renderer skip rows with nothing to do.
-void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out);
+void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out);

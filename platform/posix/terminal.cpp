@@ -28,10 +28,10 @@ struct Terminal {
     int fd = -1;
     bool gone = false;
     KeySource key_source = KeySource::stream;
-    TerminalStrings strings;
+    TerminalStrings strings{};
     bool modes_saved = false;
     bool keyboard_mode = false;
-    struct termios found;
+    struct termios found {};
 };
 
 Terminal terminal;
@@ -64,34 +64,46 @@ bool padding_at(const char* text, size_t* length) {
     return true;
 }
 
-void append_capability(std::string& out, const char* value) {
+void append_capability(OutputBuffer& out, const char* value) {
     if (value == nullptr) return;
     for (const char* at = value; *at != '\0';) {
         size_t length = 0;
         if (padding_at(at, &length)) {
             at += length;
         } else {
-            out.push_back(*at++);
+            output_push(out, *at++);
         }
     }
 }
 
-void terminfo_move_cursor(std::string& out, int row, int col) { append_capability(out, tiparm(cup_format, row, col)); }
+void terminfo_move_cursor(OutputBuffer& out, int row, int col) { append_capability(out, tiparm(cup_format, row, col)); }
 
 bool present(const char* value) { return value != nullptr && value != reinterpret_cast<const char*>(-1); }
 
+// Where the sequences taken from terminfo are kept, without their padding,
+// each ended by a NUL: far more room than the six ever take.
+constexpr size_t kSequencesRoom = 1024;
+char sequences[kSequencesRoom];
+size_t sequences_used = 0;
+
 // The capabilities are read through term.h's names for them (clear_screen,
-// cursor_address, ...), which index the loaded entry directly.
-bool capability(const char* value, std::string* out) {
+// cursor_address, ...), which index the loaded entry directly. One that
+// does not fit in what is left of `sequences` counts as missing.
+bool capability(const char* value, const char** out) {
     if (!present(value)) return false;
-    out->clear();
-    append_capability(*out, value);
+    char* start = sequences + sequences_used;
+    OutputBuffer kept{start, kSequencesRoom - sequences_used, nullptr};
+    append_capability(kept, value);
+    output_push(kept, '\0');
+    if (kept.overflowed) return false;
+    sequences_used += kept.length;
+    *out = start;
     return true;
 }
 
-std::string bell_or_nothing() {
-    std::string sequence;
-    if (!capability(bell, &sequence)) sequence.clear();
+const char* bell_or_nothing() {
+    const char* sequence = "";
+    if (!capability(bell, &sequence)) sequence = "";
     return sequence;
 }
 
@@ -109,8 +121,8 @@ TerminalStrings load_strings(int fd) {
     cup_format = cursor_address;
     if (strcmp(cup_format, kAnsiCursorAddress) != 0) strings.move_cursor = terminfo_move_cursor;
     if (!capability(cursor_invisible, &strings.hide_sequence) || !capability(cursor_normal, &strings.show_sequence)) {
-        strings.hide_sequence.clear();
-        strings.show_sequence.clear();
+        strings.hide_sequence = "";
+        strings.show_sequence = "";
     }
     strings.bell_sequence = bell_or_nothing();
     if (!capability(save_cursor, &strings.save_sequence) || !capability(restore_cursor, &strings.restore_sequence)) {
@@ -213,17 +225,17 @@ void terminal_restore_modes() {
 // the middle of whatever the program was doing.
 void terminal_restore_after_crash() {
     if (terminal.keyboard_mode) tcsetattr(terminal.fd, TCSANOW, &terminal.found);
-    const std::string& show = terminal.strings.show_sequence;
-    if (terminal_present() && !show.empty()) {
-        ssize_t ignored = write(terminal.fd, show.data(), show.size());
+    const char* show = terminal.strings.show_sequence;
+    if (terminal_present() && show[0] != '\0') {
+        ssize_t ignored = write(terminal.fd, show, strlen(show));
         (void)ignored;
     }
 }
 
-void terminal_write(const std::string& bytes) {
+void terminal_write(const char* bytes, size_t length) {
     size_t done = 0;
-    while (terminal_present() && done < bytes.size()) {
-        ssize_t n = write(terminal.fd, bytes.data() + done, bytes.size() - done);
+    while (terminal_present() && done < length) {
+        ssize_t n = write(terminal.fd, bytes + done, length - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {

@@ -5,9 +5,8 @@
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/renderer.h"
 
+#include <stddef.h>
 #include <stdint.h>
-
-#include <string>
 
 enum class Terminfo : uint8_t { read, skipped };
 
@@ -43,11 +42,12 @@ void terminal_restore_modes();
 // with nothing but async-signal-safe calls.
 void terminal_restore_after_crash();
 
-// Writes all of `bytes` to the terminal in one write where it can. A
+// Writes all of `length` `bytes` to the terminal in one write where it can
+// (an OutputFlush, for the display's output buffer). A
 // terminal that has gone away is given up silently. Output that cannot go
 // out yet (flow control, a stalled connection) is waited for, unless
 // `abandon_output` (see below) says the run is ending: then it is dropped.
-void terminal_write(const std::string& bytes);
+void terminal_write(const char* bytes, size_t length);
 
 // Asked before and during every wait for the terminal to take output.
 void terminal_set_abandon_check(bool (*abandon_output)());

@@ -10,10 +10,10 @@ namespace {
 constexpr int16_t kUnknown = -1;
 constexpr uint8_t kBlank = ' ';
 
-void vt100_cursor_address(std::string& out, int row, int column) {
+void vt100_cursor_address(OutputBuffer& out, int row, int column) {
     char sequence[24];
     int length = snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
-    out.append(sequence, static_cast<size_t>(length));
+    output_append(out, sequence, static_cast<size_t>(length));
 }
 
 int min_of(int a, int b) { return a < b ? a : b; }
@@ -52,8 +52,10 @@ void move_to(Renderer& r, const Frame& frame, const TerminalStrings& strings, st
     if (known && r.cursor_row == row && r.cursor_column == column) return;
     // A few cells to the right on the same row: writing the glyphs they
     // already show again is shorter than a cursor address.
-    std::string address;
-    strings.move_cursor(address, row, column);
+    char room[256];
+    OutputBuffer formatted{room, sizeof room, nullptr};
+    strings.move_cursor(formatted, row, column);
+    std::string address(room, formatted.length);
     if (known && r.cursor_row == row && r.cursor_column < column) {
         std::string glyphs;
         bool usable = true;
@@ -145,7 +147,7 @@ void renderer_render(Renderer& r, const Frame& frame, const TerminalStrings& str
     Renderer by_cells = r;
     std::string cells_out;
     paint_changes(by_cells, frame, strings, cells_out);
-    if (!strings.clear_sequence.empty() && wholly_written(r, frame)) {
+    if (strings.clear_sequence[0] != '\0' && wholly_written(r, frame)) {
         Renderer by_clear = r;
         std::string clear_out = strings.clear_sequence;
         after_clear(by_clear);

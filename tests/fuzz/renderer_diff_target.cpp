@@ -33,6 +33,7 @@
 #include "platform/posix/renderer.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/reference_renderer.h"
+#include "tests/posix/output_text.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -49,17 +50,17 @@ constexpr uint8_t kHoldRender = 0x80;
 enum class Hints : uint8_t { display, stored_rows, none, all_written_only };
 
 // ESC [ row ; column H with both numbers three digits long.
-void padded_cursor_address(std::string& out, int row, int column) {
+void padded_cursor_address(OutputBuffer& out, int row, int column) {
     char sequence[16];
     int length = snprintf(sequence, sizeof sequence, "\x1b[%03d;%03dH", row + 1, column + 1);
-    out.append(sequence, static_cast<size_t>(length));
+    output_append(out, sequence, static_cast<size_t>(length));
 }
 
 // ESC Y, then the row and the column each offset by 32, as on a VT52.
-void vt52_cursor_address(std::string& out, int row, int column) {
-    out += "\x1bY";
-    out.push_back(static_cast<char>(row + 32));
-    out.push_back(static_cast<char>(column + 32));
+void vt52_cursor_address(OutputBuffer& out, int row, int column) {
+    output_append_text(out, "\x1bY");
+    output_push(out, static_cast<char>(row + 32));
+    output_push(out, static_cast<char>(column + 32));
 }
 
 // The terminal kind `kind` made from a VT100 set.
@@ -67,27 +68,29 @@ TerminalStrings terminal_kind(TerminalStrings strings, uint8_t kind, bool bottom
     strings.bottom_right_scrolls = bottom_right_scrolls;
     switch (kind % 7) {
     case 1:
-        strings.hide_sequence.clear();
-        strings.show_sequence.clear();
+        strings.hide_sequence = "";
+        strings.show_sequence = "";
         break;
     case 2: strings.move_cursor = padded_cursor_address; break;
     case 3: strings.move_cursor = vt52_cursor_address; break;
-    case 4: strings.clear_sequence.clear(); break;
+    case 4: strings.clear_sequence = ""; break;
     case 5: strings.clear_sequence = "\x1b[2J\x1b[1;1H"; break;
     case 6:
         strings.clear_sequence = "\f";
-        strings.save_sequence.clear();
-        strings.restore_sequence.clear();
+        strings.save_sequence = "";
+        strings.restore_sequence = "";
         break;
     default: break;
     }
     return strings;
 }
 
+bool same(const char* first, const char* second) { return strcmp(first, second) == 0; }
+
 bool same_sequences(const TerminalStrings& first, const TerminalStrings& second) {
-    return first.clear_sequence == second.clear_sequence && first.hide_sequence == second.hide_sequence &&
-           first.show_sequence == second.show_sequence && first.save_sequence == second.save_sequence &&
-           first.restore_sequence == second.restore_sequence &&
+    return same(first.clear_sequence, second.clear_sequence) && same(first.hide_sequence, second.hide_sequence) &&
+           same(first.show_sequence, second.show_sequence) && same(first.save_sequence, second.save_sequence) &&
+           same(first.restore_sequence, second.restore_sequence) &&
            first.bottom_right_scrolls == second.bottom_right_scrolls;
 }
 
@@ -225,9 +228,9 @@ void report_difference(int render, const Terminal& terminal, const Screen& scree
 }
 
 void render(Renderers& renderers, const Terminal& terminal, Screen& screen, Hints hints, int count) {
-    std::string fast;
+    std::string fast = output_text(
+        [&](OutputBuffer& out) { renderer_render(renderers.fast, fast_frame(screen, hints), terminal.fast_strings, out); });
     std::string slow;
-    renderer_render(renderers.fast, fast_frame(screen, hints), terminal.fast_strings, fast);
     reference::renderer_render(renderers.slow, reference_frame(screen), terminal.reference_strings, slow);
     if (fast != slow) report_difference(count, terminal, screen, hints, fast, slow);
     FUZZ_CHECK(fast == slow, "the fast renderer writes what the reference renderer writes");

@@ -23,6 +23,7 @@
 // again.
 #include "platform/posix/renderer.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/posix/output_text.h"
 
 #include <string>
 #include <type_traits>
@@ -42,12 +43,12 @@ TerminalStrings terminal_kind(uint8_t kind) {
     TerminalStrings strings = terminal_strings_vt100();
     switch (kind % 4) {
     case 1:
-        strings.hide_sequence.clear();
-        strings.show_sequence.clear();
+        strings.hide_sequence = "";
+        strings.show_sequence = "";
         strings.bottom_right_scrolls = true;
         break;
     case 2: strings.clear_sequence = "\x1b[2J\x1b[1;1H"; break;
-    case 3: strings.clear_sequence.clear(); break;
+    case 3: strings.clear_sequence = ""; break;
     default: break;
     }
     return strings;
@@ -179,11 +180,10 @@ struct Screen {
 };
 
 void render(Renderer& renderer, const Screen& screen, const Terminal& terminal) {
-    std::string out;
-    renderer_render(renderer, screen.frame, terminal.strings, out);
+    std::string out = output_text([&](OutputBuffer& o) { renderer_render(renderer, screen.frame, terminal.strings, o); });
     check_output(out, terminal);
-    std::string again;
-    renderer_render(renderer, screen.frame, terminal.strings, again);
+    std::string again =
+        output_text([&](OutputBuffer& o) { renderer_render(renderer, screen.frame, terminal.strings, o); });
     FUZZ_CHECK(again.empty(), "a frame already drawn is not sent again");
 }
 

@@ -1,6 +1,7 @@
 // The plain-lines renderer: the bytes it writes for frames built by hand,
 // compared whole, as a terminal without cursor addressing receives them.
 #include "platform/posix/line_renderer.h"
+#include "output_text.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,7 @@ protected:
         bool visible = cursor != Cursor::hidden;
         bool placed = cursor != Cursor::not_placed;
         Frame frame{cells_.data(), written_.data(), kWidth, cursor_row, cursor_column, visible, placed};
-        std::string out;
-        line_renderer_render(lines_, frame, strings_, out);
-        return out;
+        return output_text([&](OutputBuffer& out) { line_renderer_render(lines_, frame, strings_, out); });
     }
 
     static constexpr int kWidth = 80;
@@ -65,7 +64,7 @@ class LineRendererLineEnd : public LineRendererTest, public ::testing::WithParam
 
 TEST_P(LineRendererLineEnd, RowsAboveTheCursorGoOutOnceEachWithTheTerminalsLineEnd) {
     const std::string& end = GetParam().line_end;
-    strings_.line_end = end;
+    strings_.line_end = end.c_str();
     store(0, 0, "Banner");
     store(3, 0, kQuestion);
     EXPECT_EQ(render(3, kAnswerColumn), "Banner" + end + end + end + kQuestion)

@@ -2,6 +2,7 @@
 // terminal emulator: what the terminal shows after the renderer's bytes.
 #include "platform/host/glyphs.h"
 #include "platform/posix/renderer.h"
+#include "output_text.h"
 #include "vterm_screen.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,7 @@ protected:
     // Renders, feeds the terminal and returns the bytes.
     std::string render(int cursor_row = 0, int cursor_column = 0, bool visible = false) {
         Frame frame{cells_.data(), written_.data(), width_, cursor_row, cursor_column, visible, true};
-        std::string out;
-        renderer_render(renderer_, frame, strings_, out);
+        std::string out = output_text([&](OutputBuffer& o) { renderer_render(renderer_, frame, strings_, o); });
         terminal_->feed(out);
         return out;
     }
@@ -81,6 +81,45 @@ protected:
     Renderer renderer_{};
     std::unique_ptr<VtermScreen> terminal_;
 };
+
+// What a render through a small output buffer sent, piece by piece.
+std::string flushed;
+void keep_flushed(const char* bytes, size_t length) { flushed.append(bytes, length); }
+
+// The row as the terminal should show it: each cell's glyph, trailing
+// blanks cut.
+std::string expected_row(const std::vector<uint8_t>& cells, int width, int row) {
+    std::string text;
+    for (int column = 0; column < width; ++column) text += utf8_of(cp437_code_point(cells[2 * (row * width + column)]));
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+TEST_F(RendererTest, ARenderBiggerThanItsOutputBufferGoesOutInPiecesAndStillDrawsTheFrame) {
+    start(25, 80);
+    clear_all();
+    for (int row = 0; row < 8; ++row) store(row, 0, std::string(80, 'a'));
+    for (int row = 10; row < kRendererRows; ++row) {
+        for (int column = 0; column < 80; column += 9) store(row, column, "b");
+    }
+    render();
+    // Erasing the scattered cells one by one costs a cursor address each, more
+    // than a clear and the rows of text would; but through this buffer the
+    // paint has gone out before the clear can be weighed against it.
+    for (int row = 10; row < kRendererRows; ++row) store(row, 0, std::string(80, ' '));
+    flushed.clear();
+    char room[64];
+    OutputBuffer out{room, sizeof room, keep_flushed};
+    Frame frame{cells_.data(), written_.data(), width_, 24, 79, true, true};
+    renderer_render(renderer_, frame, strings_, out);
+    output_flush(out);
+    EXPECT_GT(flushed.size(), 10 * sizeof room);
+    terminal_->feed(flushed);
+    for (int row = 0; row < kRendererRows; ++row) {
+        EXPECT_EQ(terminal_->row(row + 1), expected_row(cells_, width_, row)) << "row " << row + 1;
+    }
+    EXPECT_EQ(terminal_->cursor_row(), 24);
+    EXPECT_EQ(terminal_->cursor_column(), 79);
+}
 
 TEST_F(RendererTest, EveryByteShowsAsItsGlyphAndNoneActsAsAControl) {
     start(25, 80);
@@ -120,8 +159,7 @@ TEST_F(RendererTest, UntilTheProgramPlacesTheCursorItStaysWhereTheShellLeftIt) {
     terminal_->feed("\r\n");
     store(0, 0, "Program too big to fit in memory");
     Frame frame{cells_.data(), written_.data(), width_, 0, 0, true, false};
-    std::string out;
-    renderer_render(renderer_, frame, strings_, out);
+    std::string out = output_text([&](OutputBuffer& o) { renderer_render(renderer_, frame, strings_, o); });
     terminal_->feed(out);
     EXPECT_EQ(terminal_->row(1), "Program too big to fit in memory");
     EXPECT_EQ(terminal_->cursor_row(), 1);

@@ -1,0 +1,100 @@
+#include "platform/posix/port_report.h"
+
+#include "platform/posix/output_buffer.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+// Room for a reason: far more than the longest the port gives (the
+// system's message and what to mend, or a process number and a time-out).
+constexpr size_t kReasonRoom = 256;
+
+// The port the lines name.
+PortTarget target{PortKind::default_device, ""};
+
+// The lines kept, all zero at start, so that they take no room in the
+// program file.
+struct Report {
+    char unreachable[kReasonRoom];  // "": nothing to say
+    char command_failure[kReasonRoom];
+    char command_said[kCommandOutputLimit];
+    size_t command_said_length;
+};
+
+Report report;
+
+void note(char (&reason)[kReasonRoom], const char* format, va_list arguments) {
+    vsnprintf(reason, sizeof reason, format, arguments);
+}
+
+// Whether a line begins with what LPT1 names, or with the program's name
+// alone.
+enum class Prefix : uint8_t { port, program };
+
+// "LPT1 ", then what LPT1 names, where it names a port.
+void append_port(OutputBuffer& line) {
+    output_append_text(line, "LPT1 ");
+    if (target.kind == PortKind::empty_command) return;
+    if (target.kind == PortKind::command) output_append_text(line, "command ");
+    output_append_text(line, target.name);
+    output_append_text(line, ": ");
+}
+
+// Writes one line, the first at `cursor` and the rest at a line start.
+void write_line(CursorAt& cursor, Prefix prefix, const char* text, size_t length) {
+    DiagnosticLineRoom room;
+    OutputBuffer line = diagnostics_start_line(room, cursor);
+    output_append_text(line, diagnostics_program_name());
+    output_append_text(line, ": ");
+    if (prefix == Prefix::port) append_port(line);
+    output_append(line, text, length);
+    diagnostics_end_line(line);
+    cursor = CursorAt::line_start;
+}
+
+}  // namespace
+
+void port_report_set_target(PortTarget port) { target = port; }
+
+void port_report_unreachable(const char* format, ...) {
+    if (report.unreachable[0] != '\0') return;
+    va_list arguments;
+    va_start(arguments, format);
+    note(report.unreachable, format, arguments);
+    va_end(arguments);
+}
+
+void port_report_command_failed(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    note(report.command_failure, format, arguments);
+    va_end(arguments);
+}
+
+void port_report_command_output(const char* bytes, size_t length) {
+    report.command_said_length = length < kCommandOutputLimit ? length : kCommandOutputLimit;
+    memcpy(report.command_said, bytes, report.command_said_length);
+}
+
+void port_report_write(CursorAt cursor) {
+    if (report.unreachable[0] != '\0') write_line(cursor, Prefix::port, report.unreachable, strlen(report.unreachable));
+    const char* said = report.command_said;
+    size_t left = report.command_said_length;
+    while (left > 0) {
+        const char* end = static_cast<const char*>(memchr(said, '\n', left));
+        size_t length = end != nullptr ? static_cast<size_t>(end - said) : left;
+        write_line(cursor, Prefix::program, said, length);
+        size_t taken = end != nullptr ? length + 1 : length;
+        said += taken;
+        left -= taken;
+    }
+    if (report.command_failure[0] != '\0') {
+        write_line(cursor, Prefix::port, report.command_failure, strlen(report.command_failure));
+    }
+    report.unreachable[0] = '\0';
+    report.command_failure[0] = '\0';
+    report.command_said_length = 0;
+}
