@@ -15,7 +15,8 @@
 // list of known failures has it (with --all, a line for each sound case
 // too, with its status and the bytes printed), then a summary. The status
 // is 0 when every failure is known and every known failure of this program
-// and target was seen.
+// and target was seen (without --only, which sees only some of them); 77
+// when strace is missing or may not trace here.
 #include "fault_cases.h"
 #include "known_failures.h"
 #include "strace_log.h"
@@ -29,6 +30,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -39,6 +41,8 @@ namespace {
 const std::string kStrace = STRACE_PATH;
 const char* const kUsage = "usage: fault_injection [--jobs N] [--only CALL] [--all] PROGRAM TARGET KNOWN_FAILURES\n";
 constexpr int kUsageStatus = 2;
+// ctest's mark of a skipped test: no strace here, or one that may not trace.
+constexpr int kSkippedStatus = 77;
 constexpr int kDefaultJobs = 4;
 
 struct Arguments {
@@ -194,6 +198,10 @@ int main(int argc, char** argv) {
         return kUsageStatus;
     }
     const Target& target = *arguments->target;
+    if (kStrace.empty() || std::system((kStrace + " -qq -o /dev/null /bin/true").c_str()) != 0) {
+        printf("skipped: strace is not installed, or cannot trace a process here\n");
+        return kSkippedStatus;
+    }
     double start = now_seconds();
     std::optional<SoundRuns> sound = sound_runs(program, target);
     if (!sound) return EXIT_FAILURE;
@@ -225,7 +233,9 @@ int main(int argc, char** argv) {
         if (!is_known) ++unexpected;
         printf("%s %s\n", is_known ? "known " : "FAILED", line.c_str());
     }
-    std::vector<std::string> unseen = known.unseen(program.name, target.name);
+    // A run of one call's cases alone sees only some of the known failures.
+    std::vector<std::string> unseen;
+    if (arguments->only.empty()) unseen = known.unseen(program.name, target.name);
     for (const std::string& pattern : unseen) printf("known failure not seen (mended? then drop it): %s\n", pattern.c_str());
     printf("%s %s: %zu runs (%d EIO, %d EINTR, %d EAGAIN) over %zu calls from main on, in %.0f s: "
            "%d failed (%d known), %d not reached\n",

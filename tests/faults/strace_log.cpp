@@ -11,8 +11,13 @@ const std::string kFrameMark = " > ";
 const std::string kMainFrame = "(main+";
 const std::string kInjectedMark = "(INJECTED)";
 // The runtimes of AddressSanitizer and UndefinedBehaviorSanitizer make
-// system calls of their own (their allocator's mmap, for one).
+// system calls of their own (their allocator's mmap, the alternate signal
+// stack they check on every noreturn call), through the C library or not;
+// their own functions are in these namespaces, and their interceptors of
+// the C library's functions are not.
 const char* const kSanitizerRuntimes[] = {"/libasan.so", "/libubsan.so", "/liblsan.so"};
+const char* const kSanitizerInternals[] = {"(__sanitizer", "(__asan", "(__ubsan", "(__lsan", "(__interception"};
+const std::string kCLibrary = "/libc.so";
 constexpr size_t kShortArgumentLength = 24;
 const std::string kTerminalPrefix = "/dev/pts/";
 const std::string kControllingTerminal = "/dev/tty";
@@ -70,9 +75,21 @@ TracedCall parse_call(const std::string& line, size_t name_length, std::map<std:
     return call;
 }
 
-bool made_by_sanitizer(const std::string& innermost_frame) {
-    for (const char* runtime : kSanitizerRuntimes) {
-        if (innermost_frame.find(runtime) != std::string::npos) return true;
+template <size_t N>
+bool mentions_any(const std::string& frame, const char* const (&names)[N]) {
+    for (const char* name : names) {
+        if (frame.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// True when the first frame out from the call that is neither the C
+// library nor an interceptor belongs to a sanitizer runtime.
+bool made_by_sanitizer(const std::vector<std::string>& frames) {
+    for (const std::string& frame : frames) {
+        bool in_runtime = mentions_any(frame, kSanitizerRuntimes);
+        if (in_runtime && mentions_any(frame, kSanitizerInternals)) return true;
+        if (!in_runtime && frame.find(kCLibrary) == std::string::npos) return false;
     }
     return false;
 }
@@ -114,9 +131,7 @@ std::string with_short_descriptors(const std::string& text) {
 std::vector<TracedCall> calls_from_main(const std::string& log) {
     struct Entry {
         TracedCall call;
-        bool main_on_stack = false;
-        bool by_sanitizer = false;
-        bool frames_seen = false;
+        std::vector<std::string> frames;  // innermost first
     };
     std::vector<Entry> entries;
     std::map<std::string, int> counts;
@@ -124,19 +139,16 @@ std::vector<TracedCall> calls_from_main(const std::string& log) {
     std::string line;
     while (std::getline(lines, line)) {
         if (size_t name_length = call_name_length(line)) {
-            entries.push_back({parse_call(line, name_length, counts)});
+            entries.push_back({parse_call(line, name_length, counts), {}});
         } else if (line.rfind(kFrameMark, 0) == 0 && !entries.empty()) {
-            Entry& last = entries.back();
-            if (!last.frames_seen) last.by_sanitizer = made_by_sanitizer(line);
-            last.frames_seen = true;
-            if (line.find(kMainFrame) != std::string::npos) last.main_on_stack = true;
+            entries.back().frames.push_back(line);
         }
     }
     std::vector<TracedCall> calls;
     bool in_main = false;
     for (const Entry& entry : entries) {
-        in_main = in_main || entry.main_on_stack;
-        if (in_main && !entry.by_sanitizer) calls.push_back(entry.call);
+        for (const std::string& frame : entry.frames) in_main = in_main || frame.find(kMainFrame) != std::string::npos;
+        if (in_main && !made_by_sanitizer(entry.frames)) calls.push_back(entry.call);
     }
     return calls;
 }
