@@ -14,7 +14,9 @@ const char* const kCannotFail[] = {
     "geteuid", "getgid", "getegid", "getpgrp", "umask", "sched_yield",
 };
 
-// Calls that can wait as such, and so be interrupted.
+// Calls that can wait as such, and so be interrupted. close is not one of
+// them: Linux frees the descriptor before it could report EINTR, so that a
+// retry would close whatever took the number since.
 const char* const kWaiting[] = {
     "read", "readv", "pread64", "preadv", "write", "writev", "pwrite64", "pwritev", "poll", "ppoll",
     "select", "pselect6", "epoll_wait", "epoll_pwait", "nanosleep", "clock_nanosleep", "wait4", "waitid",

@@ -102,11 +102,13 @@ std::vector<std::string> with(std::vector<std::string> options, const std::vecto
     return options;
 }
 
-CaseResult run_case(const ProgramUnderTest& program, const Target& target, const RunOutcome& sound, const FaultCase& fault) {
+CaseResult run_case(const ProgramUnderTest& program, const Target& target, const RunOutcome& sound,
+                    const FaultCase& fault) {
     const std::string& name = fault.call.name;
     std::string inject = "inject=" + name + ":error=" + fault_errno_name(fault.fault) +
                          ":when=" + std::to_string(fault.call.occurrence);
-    RunOutcome outcome = traced_run(kStrace, program, target, with(kTraceOptions, {"-e", "trace=" + name, "-e", inject}));
+    RunOutcome outcome =
+        traced_run(kStrace, program, target, with(kTraceOptions, {"-e", "trace=" + name, "-e", inject}));
     std::optional<TracedCall> injected = injected_call(outcome.log);
     CaseResult result;
     result.reached = injected.has_value();
@@ -161,7 +163,8 @@ std::optional<SoundRuns> sound_runs(const ProgramUnderTest& program, const Targe
         }
         std::vector<TracedCall> calls = calls_from_main(outcome.log);
         if (calls.empty()) {
-            printf("no system call of a run without a fault has main on its stack (strace -k, the program's symbols)\n");
+            printf("no system call of a run without a fault has main on its stack "
+                   "(strace -k, the program's symbols)\n");
             return std::nullopt;
         }
         merge_calls(sound.calls, calls);
@@ -176,11 +179,51 @@ std::vector<CaseResult> run_cases(const ProgramUnderTest& program, const Target&
     std::vector<std::thread> workers;
     for (int job = 0; job < jobs; ++job) {
         workers.emplace_back([&] {
-            for (size_t i = next++; i < cases.size(); i = next++) results[i] = run_case(program, target, sound, cases[i]);
+            for (size_t i = next++; i < cases.size(); i = next++) {
+                results[i] = run_case(program, target, sound, cases[i]);
+            }
         });
     }
     for (std::thread& worker : workers) worker.join();
     return results;
+}
+
+struct Tally {
+    int io_errors = 0;
+    int interruptions = 0;
+    int try_agains = 0;
+    int not_reached = 0;
+    int failed = 0;
+    int unexpected = 0;  // failed, and not in the list of known failures
+};
+
+// Prints a line for each failing case (and with `all` for each sound one),
+// in the order of the calls.
+Tally report_cases(const ProgramUnderTest& program, const Target& target, const std::vector<FaultCase>& cases,
+                   const std::vector<CaseResult>& results, KnownFailures& known, bool all) {
+    Tally tally;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const FaultCase& fault = cases[i];
+        const CaseResult& result = results[i];
+        tally.io_errors += fault.fault == Fault::io_error;
+        tally.interruptions += fault.fault == Fault::interrupted;
+        tally.try_agains += fault.fault == Fault::try_again;
+        tally.not_reached += !result.reached;
+        std::string line = program.name + " " + target.name + " " + fault.call.name + "#" +
+                           std::to_string(fault.call.occurrence) + " " + fault_errno_name(fault.fault) + " " +
+                           result.call + ": ";
+        if (result.problem.empty()) {
+            const char* reached = result.reached ? "" : " (not reached)";
+            if (all) printf("sound  %s%s%s\n", line.c_str(), result.ending.c_str(), reached);
+            continue;
+        }
+        line += result.problem;
+        bool is_known = known.matches(line);
+        ++tally.failed;
+        tally.unexpected += !is_known;
+        printf("%s %s\n", is_known ? "known " : "FAILED", line.c_str());
+    }
+    return tally;
 }
 
 }  // namespace
@@ -210,36 +253,17 @@ int main(int argc, char** argv) {
         if (arguments->only.empty() || fault.call.name == arguments->only) cases.push_back(fault);
     }
     std::vector<CaseResult> results = run_cases(program, target, sound->first, cases, arguments->jobs);
-
-    int counts[3] = {};
-    int not_reached = 0;
-    int failed = 0;
-    int unexpected = 0;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const FaultCase& fault = cases[i];
-        const CaseResult& result = results[i];
-        ++counts[static_cast<int>(fault.fault)];
-        if (!result.reached) ++not_reached;
-        std::string line = program.name + " " + target.name + " " + fault.call.name + "#" +
-                           std::to_string(fault.call.occurrence) + " " + fault_errno_name(fault.fault) + " " +
-                           result.call + ": ";
-        if (result.problem.empty()) {
-            if (arguments->all) printf("sound  %s%s%s\n", line.c_str(), result.ending.c_str(), result.reached ? "" : " (not reached)");
-            continue;
-        }
-        line += result.problem;
-        bool is_known = known.matches(line);
-        ++failed;
-        if (!is_known) ++unexpected;
-        printf("%s %s\n", is_known ? "known " : "FAILED", line.c_str());
-    }
+    Tally tally = report_cases(program, target, cases, results, known, arguments->all);
     // A run of one call's cases alone sees only some of the known failures.
     std::vector<std::string> unseen;
     if (arguments->only.empty()) unseen = known.unseen(program.name, target.name);
-    for (const std::string& pattern : unseen) printf("known failure not seen (mended? then drop it): %s\n", pattern.c_str());
+    for (const std::string& pattern : unseen) {
+        printf("known failure not seen (mended? then drop it): %s\n", pattern.c_str());
+    }
     printf("%s %s: %zu runs (%d EIO, %d EINTR, %d EAGAIN) over %zu calls from main on, in %.0f s: "
            "%d failed (%d known), %d not reached\n",
-           program.name.c_str(), target.name, cases.size(), counts[0], counts[1], counts[2], sound->calls.size(),
-           now_seconds() - start, failed, failed - unexpected, not_reached);
-    return unexpected == 0 && unseen.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+           program.name.c_str(), target.name, cases.size(), tally.io_errors, tally.interruptions, tally.try_agains,
+           sound->calls.size(), now_seconds() - start, tally.failed, tally.failed - tally.unexpected,
+           tally.not_reached);
+    return tally.unexpected == 0 && unseen.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

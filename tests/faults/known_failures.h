@@ -1,8 +1,8 @@
 // The failures the programs are known to have and not yet mended, so that
 // the suite passes while it lists them. A file of glob patterns (fnmatch),
 // one a line, each matched against a whole report line
-// ("dorlprint capture ioctl#5 EIO ioctl(3, TCSETS, ...): did not end within
-// 8 s"); `#` starts a comment line, and blank lines are left out. The first
+// ("dorlprint capture ioctl#10 EIO ioctl(3<tty>, TCSETS, ...): did not end within
+// 10 s"); `#` starts a comment line, and blank lines are left out. The first
 // two words of a pattern are those of the lines it is for, the program and
 // the target, so that a run of one program and target knows which patterns
 // it must see.

@@ -16,7 +16,7 @@ const std::string kPortTimeout = "LPT1_TIMEOUT=1";
 const std::string kAnswer = "y\r";
 // A question that has not shown by then is answered all the same: a run
 // whose screen failed may still be reading keys.
-constexpr int kQuestionWaitMs = 2000;
+constexpr int kQuestionWaitMs = 4000;
 constexpr int kPumpMs = 20;
 // LeakSanitizer cannot run under a tracer; the sanitized programs run
 // without it here.

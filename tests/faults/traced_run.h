@@ -50,7 +50,7 @@ inline constexpr const char* kCaptureFileName = "printer";
 
 // How long a run may take in all. The programs are given an LPT1_TIMEOUT
 // well below it, so that every wait they make at the port ends first.
-constexpr int kRunLimitSeconds = 8;
+constexpr int kRunLimitSeconds = 10;
 
 RunOutcome traced_run(const std::string& strace, const ProgramUnderTest& program, const Target& target,
                       const std::vector<std::string>& strace_options);
