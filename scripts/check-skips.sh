@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CI installs every tool the tests use, so there no test may skip: reads the
-# results scripts/test.sh left in each build folder (ctest's JUnit file) and
+# results scripts/test.sh left in each build folder (ctest's JUnit files) and
 # fails on every skipped test but one. The sanitized build skips the start-up
 # memory check on purpose: AddressSanitizer's runtime cannot start under the
 # small data limit that test sets.
@@ -9,17 +9,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 readonly kResults=ctest-results.xml
+readonly kFaultResults=ctest-results-faults.xml
 readonly kSanitizedBuild=build/sanitize
 readonly kSkippedUnderSanitizer=Programs.AFailedStartUpCheckWritesItsMessageAtTheTopAndLeavesTheCursor
 
 unexpected=0
 for dir in "$@"; do
-  results=$dir/$kResults
-  [ -s "$results" ] || { echo "no test results in $results"; exit 1; }
+  for results in "$dir/$kResults" "$dir/$kFaultResults"; do
+    [ -s "$results" ] || { echo "no test results in $results"; exit 1; }
+  done
   # A skipped test is a testcase element with a skipped element inside.
   mapfile -t skipped < <(awk '
     /<testcase / { match($0, /name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7) }
-    /<skipped/ { print name }' "$results")
+    /<skipped/ { print name }' "$dir/$kResults" "$dir/$kFaultResults")
   for test in "${skipped[@]}"; do
     if [ "$dir" = "$kSanitizedBuild" ] && [ "$test" = "$kSkippedUnderSanitizer" ]; then
       echo "$dir: $test skipped, as it does under AddressSanitizer"
