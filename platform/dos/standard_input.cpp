@@ -8,6 +8,7 @@ namespace {
 constexpr uint16_t kStandardInput = 0;
 constexpr uint16_t kDeviceBit = 0x80;        // of the device word: a device, not a file
 constexpr uint16_t kConsoleInputBit = 0x01;  // of a device's word: the console input
+constexpr uint16_t kNulDeviceBit = 0x04;     // of a device's word: NUL
 
 constexpr uint8_t kNul = 0x00;
 constexpr uint8_t kLineFeed = 0x0A;
@@ -21,12 +22,16 @@ Source source;
 bool at_end;
 bool after_carriage_return;
 
-// INT 21h AX=4400h, BX the handle: the device word in DX.
+// INT 21h AX=4400h, BX the handle: the device word in DX. NUL is empty
+// from the start, whatever its reads give (DOSBox's answer every read with
+// a zero byte).
 Source find_source() {
     Registers r{ax_of(0x44, 0x00), kStandardInput, 0, 0};
     if (interrupt<0x21>(r)) return Source::keyboard;
-    bool console = (r.dx & kDeviceBit) && (r.dx & kConsoleInputBit);
-    return console ? Source::keyboard : Source::redirected;
+    bool device = (r.dx & kDeviceBit) != 0;
+    if (device && (r.dx & kConsoleInputBit)) return Source::keyboard;
+    at_end = device && (r.dx & kNulDeviceBit);
+    return Source::redirected;
 }
 
 // INT 21h AH=3Fh, BX the handle, CX=1, DS:DX the byte: AX bytes read. False
