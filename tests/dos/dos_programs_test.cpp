@@ -117,6 +117,45 @@ TEST_F(DosPrograms, AnswerRules) {
     }
 }
 
+// ---- answers from a redirected standard input ----
+
+// `DORLPRNT < FILE` in a batch file for each answer file, and `< NUL`, the
+// batch files' empty input. The dump after the run is only taken at
+// ERRORLEVEL 0. DOS also ends its input at a Ctrl-Z, as its own text files
+// end, even with lines after it.
+TEST_F(DosPrograms, AnswersFromARedirectedStandardInput) {
+    struct Redirected {
+        AnswerFile file;
+        std::string source;  // what follows "<"
+    };
+    std::vector<Redirected> runs;
+    for (size_t i = 0; i < kAnswerFiles.size(); ++i) runs.push_back({kAnswerFiles[i], "F" + std::to_string(i) + ".TXT"});
+    runs.push_back({{"nul_device", "", "", "", kResetStream}, "NUL"});
+    runs.push_back({{"ctrl_z_ends_the_answers", "y\r\n\x1ay\r\n", "y", "", kCompactStream}, "CTRLZ.TXT"});
+
+    DosBoxSession session;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const std::string name = "R" + std::to_string(i);
+        if (runs[i].source != "NUL") session.put_file(runs[i].source, runs[i].file.contents);
+        session.printer_script();
+        session.dump(name + "B");
+        session.line("DORLPRNT < " + runs[i].source);
+        session.line("IF NOT ERRORLEVEL 1 DUMP " + name + "A.BIN");
+    }
+    play(session);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const AnswerFile& file = runs[i].file;
+        SCOPED_TRACE(file.name);
+        const std::string name = "R" + std::to_string(i);
+        ASSERT_FALSE(session.file(name + "A.BIN").empty()) << "ERRORLEVEL 1 or more";
+        RunSnapshots run = snapshots(session, RunDumps{name + "B", name + "A"});
+        EXPECT_EQ(hex(run.after.printer_bytes()), file.stream);
+        EXPECT_EQ(run.after.screen(), answer_file_screen(file));
+        EXPECT_EQ(run.after.exit_status(), 0);
+        expect_clean_end(run.before, run.after);
+    }
+}
+
 // ---- nodorlprint, and both programs twice in a row ----
 
 TEST_F(DosPrograms, BothProgramsTwiceInARowGiveTheSameResult) {

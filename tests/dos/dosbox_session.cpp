@@ -259,6 +259,10 @@ void DosBoxSession::type_ahead(const Keys& typed) {
 
 void DosBoxSession::dump(const std::string& name) { line("DUMP " + name + ".BIN"); }
 
+void DosBoxSession::put_file(const std::string& name, const std::string& contents) {
+    std::ofstream(fs::path(dir_) / "c" / name, std::ios::binary) << contents;
+}
+
 void DosBoxSession::press_when_ready(const std::vector<std::string>& xdotool_keys) { presses_.push_back(xdotool_keys); }
 
 bool DosBoxSession::play() {

@@ -76,6 +76,8 @@ public:
     void type_ahead(const Keys& typed);
     // DUMP.COM into `name`.BIN.
     void dump(const std::string& name);
+    // A file of drive C, there from the start of the session.
+    void put_file(const std::string& name, const std::string& contents);
     // For an Xvfb session: each time the recorder marks a run ready (raise
     // vector FEh), these keys are pressed in the window, xdotool names.
     void press_when_ready(const std::vector<std::string>& xdotool_keys);
