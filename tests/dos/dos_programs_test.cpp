@@ -585,6 +585,11 @@ TEST_F(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
     // key typed ahead is thrown away.
     RunDumps busy = session.run("P", "NODORLPR", "", printer_raises(1, kRaiseReadyBusy));
     session.press_when_ready({"ctrl+Scroll_Lock", "x"});
+    // The same with the answers from standard input: the keys thrown away
+    // are the keyboard's, and the answers left unread.
+    session.put_file("YES.TXT", "y\r\ny\r\n");
+    RunDumps redirected = session.run("R", "DORLPRNT < YES.TXT", "", printer_raises(1, kRaiseReadyBusy));
+    session.press_when_ready({"ctrl+Scroll_Lock", "x"});
     play(session);
 
     RunSnapshots run = snapshots(session, first);
@@ -608,6 +613,12 @@ TEST_F(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
 
     run = snapshots(session, busy);
     EXPECT_EQ(run.after.screen(), kResetBanner);
+    EXPECT_EQ(hex(run.after.printer_bytes()), "1B");
+    EXPECT_EQ(run.after.exit_status(), 0);
+    expect_clean_end(run.before, run.after);
+
+    run = snapshots(session, redirected);
+    EXPECT_EQ(run.after.screen(), kSetterBanner);
     EXPECT_EQ(hex(run.after.printer_bytes()), "1B");
     EXPECT_EQ(run.after.exit_status(), 0);
     expect_clean_end(run.before, run.after);
