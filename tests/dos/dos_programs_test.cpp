@@ -253,6 +253,21 @@ TEST_F(DosPrograms, EmulatorBiosPrinterTimesOut) {
     EXPECT_EQ(after.screen(), screen_text({kResetBanner, "", "", "", "Error 24  at pgm-ctr: 25"}));
 }
 
+// A PC without printer port 1 has no base port at 0040:0008. Whatever has
+// hooked INT 17h then serves the port itself, as MODE LPT1=COM1 does: here
+// the recorder, which takes the bytes.
+TEST_F(DosPrograms, HookedPrinterServiceServesAPortThePcDoesNotHave) {
+    DosBoxSession session;
+    session.line("BIOSDATA 8 0");
+    RunDumps reset = session.run("N", "NODORLPR");
+    play(session);
+    RunSnapshots run = snapshots(session, reset);
+    EXPECT_EQ(run.after.screen(), reset_screen());
+    EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
+    EXPECT_EQ(run.after.exit_status(), 0);
+    expect_clean_end(run.before, run.after);
+}
+
 // ---- the handlers the emulator never calls, raised while a byte waits ----
 
 struct RaiseCase {
@@ -416,16 +431,17 @@ std::string video_pattern(int from_cell, int count) {
     return text;
 }
 
+// The messages stand on the page the display shows, here page 1.
 TEST_F(DosPrograms, FailedStartUpChecksShowTheirMessageOverTheScreen) {
     DosBoxSession session;
     session.printer_script();
-    session.line("VIDEO 3 5 0");
+    session.line("VIDEO 3 5 0 0607 0 0 1");
     session.dump("B1");
     session.line("ver set 1 0");
     session.line("DORLPRNT");
     session.dump("A1");
     session.line("ver set 5 0");
-    session.line("VIDEO 3 5 0");
+    session.line("VIDEO 3 5 0 0607 0 0 1");
     session.dump("B2");
     // The rest of conventional memory: enough for DUMP.COM (226h paragraphs)
     // and short of what NODORLPR.COM needs (241h). It is filled with FFh, so
@@ -438,6 +454,7 @@ TEST_F(DosPrograms, FailedStartUpChecksShowTheirMessageOverTheScreen) {
     const std::string version = "Requires DOS #2.XX/3.XX";
     const std::string memory = "Program too big to fit in memory";
     Snapshot after_version = session.snapshot("A1");
+    ASSERT_EQ(after_version.dump.header.page, 1);
     EXPECT_EQ(after_version.row(1), version + video_pattern(static_cast<int>(version.size()), 80 - static_cast<int>(version.size())));
     EXPECT_EQ(after_version.dump.recorder.exit_seen, 2) << "DOS 1 ends a program with INT 20h";
     expect_cursor(after_version, 5, 0, kColourCursor);
@@ -511,6 +528,55 @@ TEST_F(DosPrograms, MonochromeModeSevenWritesToItsOwnTextMemory) {
     Snapshot after_setter = session.snapshot(setter.after);
     EXPECT_EQ(after_setter.screen(), setter_screen("y", "y"));
     EXPECT_EQ(hex(after_setter.printer_bytes()), kCondensedCompactStream);
+}
+
+// The 43 rows of an EGA and the 50 of a VGA with the 8-line font: the clear
+// covers every row, so nothing of the old screen stays below the dialogue.
+TEST_F(DosPrograms, ScreensOfMoreRowsAreClearedWhole) {
+    struct RowsCase {
+        const char* machine;
+        int rows;
+    };
+    for (const RowsCase& c : {RowsCase{"ega", 43}, RowsCase{"vgaonly", 50}}) {
+        SCOPED_TRACE(c.machine);
+        DosBoxSession session(c.machine);
+        session.line("VIDEO 3 0 0 0607 0 0 0 12");
+        RunDumps setter = session.run("D", "DORLPRNT", "n\r");
+        play(session);
+        RunSnapshots run = snapshots(session, setter);
+        ASSERT_EQ(run.before.rows(), c.rows);
+        ASSERT_EQ(run.before.row(c.rows), video_pattern((c.rows - 1) * 80, 80));
+        EXPECT_EQ(run.after.rows(), c.rows);
+        EXPECT_EQ(run.after.screen(), setter_screen("n"));
+        EXPECT_EQ(run.after.cells_not_in_attribute(7), 0);
+        expect_cursor(run.after, 4, 0, kColourCursor);
+        expect_clean_end(run.before, run.after);
+    }
+}
+
+// An SVGA's text mode of 132 columns (S3 mode 55h): rows are addressed at
+// its width, so the dialogue, the error report and the cursor stand where
+// the screen shows them.
+TEST_F(DosPrograms, WideTextModeIsAddressedAtItsWidth) {
+    DosBoxSession session;
+    session.line("VIDEO 55");
+    RunDumps setter = session.run("D", "DORLPRNT", "y\rn\r");
+    session.line("VIDEO 55");
+    RunDumps failed = session.run("N", "NODORLPR", "", printer_fails(1, 0x01));
+    play(session);
+
+    RunSnapshots run = snapshots(session, setter);
+    ASSERT_EQ(run.before.columns(), 132);
+    EXPECT_EQ(run.after.screen(), setter_screen("y", "n"));
+    EXPECT_EQ(run.after.cells_not_in_attribute(7), 0);
+    expect_cursor(run.after, 6, 0, run.before.dump.header.cursor_shape);
+    expect_clean_end(run.before, run.after);
+
+    run = snapshots(session, failed);
+    const std::string report = "Error 24  at pgm-ctr: 25";
+    EXPECT_EQ(run.after.screen(), screen_text({kResetBanner, "", "", "", report}));
+    expect_cursor(run.after, 4, static_cast<int>(report.size()) + 1, run.before.dump.header.cursor_shape);
+    EXPECT_EQ(run.after.exit_status(), 24);
 }
 
 // On a CGA the retrace wait is on by default in mode 3; CGASNOWCHK turns it

@@ -30,7 +30,7 @@ constexpr auto kSettle = std::chrono::milliseconds(1000);
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
 const char* const kHelpers[] = {"DUMP.COM", "KEYS.COM", "PRNLOG.COM", "VIDEO.COM", "HOG.COM", "TONE.COM",
-                               "STACKUSE.COM"};
+                               "STACKUSE.COM", "BIOSDATA.COM"};
 const char* const kPrograms[] = {"DORLPRNT.COM", "NODORLPR.COM"};
 
 std::string hex_digits(unsigned value, int width) {
@@ -166,13 +166,13 @@ std::string Snapshot::row(int row) const {
 
 std::string Snapshot::screen() const {
     std::vector<std::string> rows;
-    for (int r = 1; r <= 25; ++r) rows.push_back(row(r));
+    for (int r = 1; r <= this->rows(); ++r) rows.push_back(row(r));
     return screen_text(rows);
 }
 
 int Snapshot::cells_not_in_attribute(uint8_t attribute) const {
     int count = 0;
-    for (int cell = 0; cell < 25 * columns(); ++cell) count += dump.text[2 * cell + 1] != attribute;
+    for (int cell = 0; cell < rows() * columns(); ++cell) count += dump.text[2 * cell + 1] != attribute;
     return count;
 }
 

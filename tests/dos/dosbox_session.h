@@ -19,7 +19,8 @@ struct Snapshot {
     Dump dump{};
 
     int columns() const { return dump.header.columns; }
-    // Row 1 to 25 of the displayed page, trailing blanks cut.
+    int rows() const { return dump.header.rows; }
+    // Row 1 to rows() of the displayed page, trailing blanks cut.
     std::string row(int row) const;
     // Every row, trailing empty rows dropped, joined by "\n".
     std::string screen() const;
