@@ -26,6 +26,7 @@ constexpr uint16_t kSwappedCursorShape = 0x0067;
 
 struct Console {
     uint8_t mode;
+    uint8_t rows;
     uint8_t width;
     uint8_t page;
     uint16_t segment;
@@ -38,9 +39,11 @@ struct Console {
     DisplayClass display;
 };
 
-// The state start-up check messages are written in.
+// The state start-up check messages are written in, once the shown page
+// has been found.
 constexpr Console kInitialConsole = {
-    kModeText80Colour, 80, 0, kColourTextSegment, 0, 1, 1, kColourCursorShape, CursorVisibility::hidden, false, DisplayClass::cga,
+    kModeText80Colour, kStandardRows, 80, 0, kColourTextSegment, 0, 1, 1, kColourCursorShape, CursorVisibility::hidden,
+    false, DisplayClass::cga,
 };
 
 Console console = kInitialConsole;
@@ -66,22 +69,26 @@ void blank_rows(uint8_t row, uint8_t rows) {
     }
 }
 
-// Rows 2 to 24 move onto rows 1 to 23 and row 24 is blanked; row 25 stays.
+// The last row of the scroll area: every row but the screen's last.
+uint8_t last_scroll_row() { return static_cast<uint8_t>(console.rows - 1); }
+
+// The rows of the scroll area move up by one and its last row is blanked;
+// the screen's last row stays.
 void scroll() {
     uint16_t row_bytes = static_cast<uint16_t>(2 * console.width);
     video_move_cells(console.segment, console.page_offset, static_cast<uint16_t>(console.page_offset + row_bytes),
-                     static_cast<uint16_t>((kScrollRows - 1) * console.width));
-    blank_rows(kScrollRows, 1);
+                     static_cast<uint16_t>((last_scroll_row() - 1) * console.width));
+    blank_rows(last_scroll_row(), 1);
 }
 
 void new_line() {
     console.column = 1;
-    if (console.row < kScrollRows) {
+    if (console.row < last_scroll_row()) {
         ++console.row;
         return;
     }
     scroll();
-    console.row = kScrollRows;
+    console.row = last_scroll_row();
 }
 
 void put_character(uint8_t character) {
@@ -90,7 +97,7 @@ void put_character(uint8_t character) {
 }
 
 void clear_cells() {
-    blank_rows(1, kScreenRows);
+    blank_rows(1, console.rows);
     console.row = 1;
     console.column = 1;
 }
@@ -117,7 +124,7 @@ void write_byte(uint8_t byte) {
     case kRight:
         if (console.column < console.width) {
             ++console.column;
-        } else if (console.row < kScrollRows) {
+        } else if (console.row < last_scroll_row()) {
             ++console.row;
             console.column = 1;
         }
@@ -134,7 +141,7 @@ void write_byte(uint8_t byte) {
         if (console.row > 1) --console.row;
         break;
     case kDown:
-        if (console.row < kScrollRows) ++console.row;
+        if (console.row < last_scroll_row()) ++console.row;
         break;
     default:
         put_character(byte);
@@ -175,27 +182,42 @@ bool retrace_wait_wanted() {
 
 uint8_t clamp(uint8_t value, uint8_t high) { return value > high ? high : value; }
 
+// The mode, the page the display shows and where it lies, laid out as the
+// platform says.
+void find_shown_page() {
+    VideoMode shown = video_get_mode();
+    console.mode = shown.mode;
+    console.page = shown.page;
+    console.display = video_display_class();
+    TextScreen screen = video_text_screen(shown, console.display);
+    console.rows = screen.rows;
+    console.width = screen.columns;
+    console.segment = video_mode_segment(shown.mode);
+    console.page_offset = screen.page_start;
+}
+
 }  // namespace
 
-void console_reset() { console = kInitialConsole; }
+void console_reset() {
+    console = kInitialConsole;
+    find_shown_page();
+}
 
 // Console start:
 //  1. the normal attribute (every store uses it);
-//  2. mode and displayed page, and the width from the mode;
+//  2. a graphics mode gives way to the text mode of its adapter, so that the
+//     dialogue can be read; the mode, the displayed page and its layout;
 //  3. the cursor's position becomes the output position; its shape is saved;
 //  4. the cursor is hidden;
 //  5. the retrace wait from CGASNOWCHK.
 void console_start() {
-    VideoMode found = video_get_mode();
-    console.mode = found.mode;
-    console.page = found.page;
-    console.width = video_mode_columns(found.mode);
-    console.segment = video_mode_segment(found.mode);
-    console.page_offset = static_cast<uint16_t>(found.page * video_mode_page_bytes(found.mode));
-    console.display = video_display_class();
+    uint8_t found_mode = video_get_mode().mode;
+    uint8_t text_mode = video_text_mode(found_mode);
+    if (text_mode != found_mode) video_set_mode(text_mode);
+    find_shown_page();
 
     CursorState cursor = video_get_cursor(console.page);
-    console.row = static_cast<uint8_t>(clamp(cursor.row, kScreenRows - 1) + 1);
+    console.row = static_cast<uint8_t>(clamp(cursor.row, static_cast<uint8_t>(console.rows - 1)) + 1);
     console.column = static_cast<uint8_t>(clamp(cursor.column, static_cast<uint8_t>(console.width - 1)) + 1);
     console.start_shape = corrected_shape(cursor.shape, console.mode);
 

@@ -1,9 +1,11 @@
 // Console output: the text screen, written straight into text memory.
 //
-// The console owns the output position (row 1 to 25, column 1 to the width).
-// Rows 1 to 24 scroll; row 25 is only ever blanked by clear screen. The
-// display cursor is hidden between console start and console finish except
-// while a typed line is read.
+// The console owns the output position (row 1 to the screen's rows, column
+// 1 to its width), on the screen laid out as the platform says: 25 rows of
+// 40 or 80 columns, or more of either in the other text modes of a PC. All
+// rows but the last scroll; the last is only ever blanked by clear screen.
+// The display cursor is hidden between console start and console finish
+// except while a typed line is read.
 #pragma once
 
 #include "common/byte_string.h"
@@ -11,27 +13,25 @@
 
 #include <stdint.h>
 
-constexpr uint8_t kScreenRows = 25;
-constexpr uint8_t kScrollRows = 24;
-
 // The tone of a BEL byte: about 800 Hz for about a quarter of a second.
 constexpr uint16_t kBellPitchDivisor = 1492;
 constexpr uint16_t kBellTimerDivisor = 2048;
 constexpr uint16_t kBellTicks = 144;
 
 // Puts the console back into the state it has before console start: row 1,
-// column 1 of page 0 of the colour text memory, 80 columns, no retrace wait.
-// Start-up check messages are written in that state.
+// column 1 of the page the display shows, no retrace wait. Start-up check
+// messages are written in that state.
 void console_reset();
 
-// Notes the mode, page, cursor position and shape, hides the cursor and
-// decides the retrace wait.
+// Switches a display found in a graphics mode to its text mode; notes the
+// mode, page, cursor position and shape, hides the cursor and decides the
+// retrace wait.
 void console_start();
 
 // Cursor to the output position, cursor shape back as found at start.
 void console_finish();
 
-// All 25 rows blank, output position row 1, column 1.
+// Every row blank, output position row 1, column 1.
 void console_clear_screen();
 
 // Break test, screen fit test, then write bytes.

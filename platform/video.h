@@ -36,6 +36,10 @@ constexpr uint16_t kColourCursorShape = 0x0607;
 constexpr uint16_t kMonoCursorShape = 0x0B0C;
 constexpr uint16_t kCursorHiddenBit = 0x2000;  // bit 5 of the start line
 
+// Rows of the text modes of the CGA and the MDA, and of every BIOS's modes
+// 0 to 3 and 7 unless a font of another height has been loaded.
+constexpr uint8_t kStandardRows = 25;
+
 // Columns of a text mode: 40 in modes 0 and 1, 80 otherwise.
 constexpr uint8_t video_mode_columns(uint8_t mode) { return mode <= kModeText40Colour ? 40 : 80; }
 
@@ -43,9 +47,28 @@ constexpr uint8_t video_mode_columns(uint8_t mode) { return mode <= kModeText40C
 // in 40 columns and to 4 KiB in 80.
 constexpr uint16_t video_mode_page_bytes(uint8_t mode) { return video_mode_columns(mode) == 40 ? 2048 : 4096; }
 
+// How the text screen the display shows is laid out in text memory.
+struct TextScreen {
+    uint8_t rows;
+    uint8_t columns;
+    uint16_t page_start;  // byte offset of the displayed page in the mode's segment
+};
+
+// The layout of modes 0 to 3 and 7 with their standard font: 25 rows, 40 or
+// 80 columns, pages one after the other.
+constexpr TextScreen video_standard_text_screen(uint8_t mode, uint8_t page) {
+    return TextScreen{kStandardRows, video_mode_columns(mode),
+                      static_cast<uint16_t>(page * video_mode_page_bytes(mode))};
+}
+
 // The segment of a mode's text memory.
 constexpr uint16_t video_mode_segment(uint8_t mode) {
     return mode == kModeText80Mono ? kMonoTextSegment : kColourTextSegment;
+}
+
+// True for the text modes of the IBM adapters' BIOS, 0 to 3 and 7.
+constexpr bool video_mode_is_standard_text(uint8_t mode) {
+    return mode <= kModeText80Colour || mode == kModeText80Mono;
 }
 
 // True for the 80-column colour adapter modes, the only ones where a plain
@@ -72,6 +95,17 @@ VideoMode video_get_mode();
 
 // INT 10h AH=00h: sets a video mode, which clears the screen.
 void video_set_mode(uint8_t mode);
+
+// `mode` itself when it is a text mode; for a graphics mode, the text mode
+// of the same adapter: kModeText80Mono on a monochrome one, else
+// kModeText80Colour.
+uint8_t video_text_mode(uint8_t mode);
+
+// The layout of the text screen now shown, in `shown` (as video_get_mode()
+// gave it) on `display`. A PC's BIOS keeps it in its data area, which also
+// knows the modes of more rows (EGA and later) and more columns (SVGA);
+// elsewhere it is the standard layout.
+TextScreen video_text_screen(VideoMode shown, DisplayClass display);
 
 // INT 10h AH=03h: the cursor's position on the given page and its shape.
 CursorState video_get_cursor(uint8_t page);

@@ -163,6 +163,29 @@ INSTANTIATE_TEST_SUITE_P(Modes, ConsolePages,
                                          PageCase{"Mode7", 7, 0, 0x0000, 80}),
                          testing::PrintToStringParamName());
 
+// A graphics mode gives way to its adapter's text mode at console start,
+// before anything is drawn (setting a mode blanks text memory, and the text
+// shown is still there); that text mode is the one the end keeps.
+TEST(ConsoleStart, GraphicsModeSwitchesToTheTextMode) {
+    struct GraphicsCase {
+        uint8_t mode;
+        DisplayClass display;
+        uint8_t text_mode;
+    };
+    for (const GraphicsCase& c : {GraphicsCase{0x13, DisplayClass::vga, 3}, GraphicsCase{6, DisplayClass::cga, 3},
+                                  GraphicsCase{0x11, DisplayClass::mcga, 3}}) {
+        SimMachine machine;
+        machine.mode = c.mode;
+        machine.display = c.display;
+        SimResult result = sim_run(machine, [] { show("Hi"); });
+        EXPECT_EQ(result.mode, c.text_mode) << "mode " << int{c.mode};
+        EXPECT_EQ(result.row_text(1), "Hi");
+        EXPECT_EQ(std::count_if(result.log.begin(), result.log.end(),
+                                [](const std::string& line) { return line.rfind("set mode", 0) == 0; }),
+                  1);
+    }
+}
+
 TEST(ConsoleStart, OutputGoesOnWhereTheCursorWas) {
     SimMachine machine;
     machine.cursor_row = 9;

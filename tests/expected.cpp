@@ -149,6 +149,31 @@ Keys all_keys(const AnswerRule& rule) {
     return keys;
 }
 
+// The marks of UTF-16 (FF FE, FE FF) and of UTF-8 (EF BB BF) start their
+// files.
+const std::vector<AnswerFile> kAnswerFiles = {
+    {"esc_then_y", "\x1by\r\ny\r\n", "y", "y", kCondensedCompactStream},
+    {"esc_bracket_a_is_no_key", "\x1b[Ay\r\ny\r\n", "[Ay", "", kResetStream},
+    {"esc_erases_what_came_before", "abc\x1by\r\nn\r\n", "y", "n", kCompactStream},
+    {"utf16_little_endian", std::string("\xff\xfey\0\r\0\n\0y\0\r\0\n\0", 14), "y", "y", kCondensedCompactStream},
+    {"utf16_big_endian", std::string("\xfe\xff\0y\0\r\0\n\0y\0\r\0\n", 14), "y", "y", kCondensedCompactStream},
+    {"utf8_mark", "\xef\xbb\xbfy\r\ny\r\n", "y", "y", kCondensedCompactStream},
+    {"empty", "", "", "", kResetStream},
+    {"cr_line_ends", "y\ry\r", "y", "y", kCondensedCompactStream},
+    {"lf_line_ends", "y\ny\n", "y", "y", kCondensedCompactStream},
+    {"lf_cr_is_two_line_ends", "y\n\ry\n", "y", "", kCompactStream},
+    {"last_line_without_its_end", "y\r\ny", "y", "y", kCondensedCompactStream},
+    {"end_answers_the_second_question", "y\r\n", "y", "", kCompactStream},
+    {"ctrl_z_after_the_last_line", "y\r\n\x1a", "y", "", kCompactStream},
+};
+
+void PrintTo(const AnswerFile& file, std::ostream* out) { *out << file.name; }
+
+std::string answer_file_screen(const AnswerFile& file) {
+    if (file.stream == kResetStream) return setter_screen(file.first_echo);
+    return setter_screen(file.first_echo, file.second_echo);
+}
+
 std::optional<ErrorReport> parse_error_report(const std::string& row) {
     ErrorReport report{};
     size_t at = 0;

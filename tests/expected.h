@@ -159,3 +159,24 @@ std::string final_echo(const AnswerRule& rule);
 
 // Every key of every step, in order, without the Enter that follows.
 Keys all_keys(const AnswerRule& rule);
+
+// ---- answer files ----
+
+// A file given to dorlprint as its standard input, which holds the answers
+// one a line, and what the questions then echo and the printer gets. Lines
+// end in CR, LF or CR LF; ESC is the Esc key; UTF-16 with its mark reads as
+// its characters; the end of the file is Enter for every question left.
+struct AnswerFile {
+    const char* name;       // a valid test name
+    std::string contents;
+    std::string first_echo;
+    std::string second_echo;  // asked only when the first answer was yes
+    std::string stream;
+};
+
+void PrintTo(const AnswerFile& file, std::ostream* out);
+
+extern const std::vector<AnswerFile> kAnswerFiles;
+
+// The whole screen dorlprint shows for `file`.
+std::string answer_file_screen(const AnswerFile& file);

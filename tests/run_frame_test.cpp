@@ -51,13 +51,25 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"Dos2Passes", 2, true, nullptr}, CheckCase{"Dos10Passes", 10, true, nullptr}),
     testing::PrintToStringParamName());
 
-TEST(StartupChecks, MessageGoesToColourMemoryEvenInMode7) {
-    SimMachine machine;
-    machine.mode = 7;
-    machine.dos_major = 1;
-    SimResult result = sim_run(machine, [] {});
-    EXPECT_EQ(result.screen_text(), "");  // the monochrome page shows nothing
-    EXPECT_EQ(result.text_memory[0x8000], 'R');
+// The message stands at the top left of the page the display shows, in the
+// text memory of its mode, and nowhere else.
+TEST(StartupChecks, MessageGoesToThePageShown) {
+    struct PageCase {
+        uint8_t mode;
+        uint8_t page;
+        uint32_t address;  // in text memory, from B000:0000
+    };
+    for (const PageCase& c : {PageCase{7, 0, 0x0000}, PageCase{3, 1, 0x8000 + 4096}, PageCase{1, 2, 0x8000 + 2 * 2048}}) {
+        SimMachine machine;
+        machine.mode = c.mode;
+        machine.page = c.page;
+        machine.dos_major = 1;
+        SimResult result = sim_run(machine, [] {});
+        EXPECT_EQ(result.screen_text(), "Requires DOS #2.XX/3.XX") << "mode " << int{c.mode};
+        EXPECT_EQ(std::count_if(result.text_memory.begin(), result.text_memory.end(), [](uint8_t b) { return b == 'R'; }),
+                  1);
+        EXPECT_EQ(result.text_memory[c.address], 'R') << "mode " << int{c.mode};
+    }
 }
 
 TEST(NormalEnd, GivesBackEverythingInOrderAndLeavesTheCursorAfterTheOutput) {

@@ -41,6 +41,8 @@ SECTIONS
     }
     __memory_paragraphs = (__stack_top + 15) / 16;
     ASSERT(__stack_top <= 0xFFF0, "the program does not fit in one segment")
+    /* The size the programs are kept within: 8 KiB of file each. */
+    ASSERT(__image_end - 0x100 <= 8192, "the .COM file is larger than 8192 bytes")
 
     /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) }
 }

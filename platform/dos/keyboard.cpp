@@ -1,9 +1,12 @@
 // The keyboard: the BIOS keyboard buffer through INT 16h, and the INT 09h
 // hook that turns Ctrl-Break into the break request before the BIOS sees it.
+// When standard input is redirected, the answers come from it instead; the
+// break key still works through the hook.
 #include "platform/keyboard.h"
 
 #include "platform/dos/handlers.h"
 #include "platform/dos/isr.h"
+#include "platform/dos/standard_input.h"
 
 namespace {
 
@@ -24,6 +27,13 @@ constexpr uint8_t kLastWasE1 = 0x01;
 constexpr uint8_t kLastWasE0 = 0x02;
 
 volatile uint8_t break_request;
+
+// Set when a break request is taken, until the next test: the run frame then
+// throws away the keys typed ahead, which are those of the BIOS buffer, never
+// the rest of the answers (a redirected input never runs dry).
+bool discarding;
+
+bool answers_redirected() { return !discarding && standard_input_redirected(); }
 
 // Ctrl-Break comes as 46h with Ctrl held: alone from XT keyboards, after E0
 // from enhanced ones. Some emulators send the Pause sequence E1 1D 45 for
@@ -57,8 +67,10 @@ uint8_t keyboard_hook() {
     return 0;
 }
 
-// INT 16h AH=01h: the zero flag is clear when a keystroke is waiting.
+// INT 16h AH=01h: the zero flag is clear when a keystroke is waiting. A
+// redirected input always has one.
 bool keyboard_key_waiting() {
+    if (answers_redirected()) return true;
     bool empty;
     uint16_t ax = ax_of(0x01, 0);
     asm volatile("pushl %%ebp\n\tint $0x16\n\tpopl %%ebp" : "+a"(ax), "=@ccz"(empty) : : "memory");
@@ -67,6 +79,7 @@ bool keyboard_key_waiting() {
 
 // INT 16h AH=00h: AL the character, AH the scan code.
 Keystroke keyboard_read_key() {
+    if (answers_redirected()) return standard_input_key();
     Registers r{ax_of(0x00, 0), 0, 0, 0};
     interrupt<0x16>(r);
     return Keystroke{low_byte(r.ax), high_byte(r.ax)};
@@ -80,5 +93,6 @@ void keyboard_idle() { wait_for_interrupt(); }
 // test becomes its run-time error here, outside DOS.
 bool break_request_take() {
     raise_pending_critical_error();
-    return __atomic_exchange_n(&break_request, 0, __ATOMIC_SEQ_CST) != 0;
+    discarding = __atomic_exchange_n(&break_request, 0, __ATOMIC_SEQ_CST) != 0;
+    return discarding;
 }

@@ -4,8 +4,8 @@
 #
 #  1. Check for an 80386 or later, before any other instruction: the rest
 #     of the program is 386 code, which an 8086, 80186 or 286 cannot run.
-#     Below a 386, write the message straight into text memory and end
-#     with exit status 1, having taken no vector and sent nothing.
+#     Below a 386, write the message straight into the text memory shown
+#     and end with exit status 1, having taken no vector and sent nothing.
 #  2. Ask DOS for its version (INT 21h AH=30h; DOS 1 answers 0).
 #  3. Check the granted block against what the program needs: the block
 #     ends at the segment in PSP offset 2, the program needs everything up
@@ -94,16 +94,23 @@ _start:
         movw $0x4c00, %ax               # not reached: program_entry ends the process
         int $0x21
 
-# Below a 386: the message goes over the top left of the colour text page,
-# character and attribute 07h in each cell, as the other start-up messages
-# appear; then INT 20h on DOS 1, which has no exit status, INT 21h AH=4Ch
-# with status 1 on later versions. Only 8086 instructions here.
+# Below a 386: the message goes over the top left of the page the display
+# shows, character and attribute 07h in each cell, as the other start-up
+# messages appear: in the text memory of mode 7 (B000h) or of the others
+# (B800h), at the page's offset that the BIOS data area keeps. Then INT 20h
+# on DOS 1, which has no exit status, INT 21h AH=4Ch with status 1 on later
+# versions. Only 8086 instructions here.
         .arch i8086
 cpu_too_old:
         cld
-        movw $TEXT_SEGMENT, %ax
+        movw $BIOS_DATA_SEGMENT, %ax
         movw %ax, %es
-        xorw %di, %di
+        movw %es:BIOS_PAGE_START, %di
+        movw $COLOUR_TEXT_SEGMENT, %ax
+        cmpb $MONO_TEXT_MODE, %es:BIOS_VIDEO_MODE
+        jne 8f
+        movw $MONO_TEXT_SEGMENT, %ax
+8:      movw %ax, %es
         movw $cpu_message, %si
         movw $cpu_message_end - cpu_message, %cx
         movb $TEXT_ATTRIBUTE, %ah
@@ -124,7 +131,12 @@ cpu_message_end:
         .arch generic32
 
         .set FLAGS_TOP_BITS, 0xf000     # IOPL, NT and bit 15
-        .set TEXT_SEGMENT, 0xb800
+        .set BIOS_DATA_SEGMENT, 0x40
+        .set BIOS_VIDEO_MODE, 0x49
+        .set BIOS_PAGE_START, 0x4e
+        .set MONO_TEXT_MODE, 7
+        .set MONO_TEXT_SEGMENT, 0xb000
+        .set COLOUR_TEXT_SEGMENT, 0xb800
         .set TEXT_ATTRIBUTE, 0x07
         .set FIRST_DOS_WITH_EXIT_STATUS, 2
 

@@ -1,6 +1,7 @@
-// The video BIOS (INT 10h), the text memory and the colour adapter's status
-// port. Cells go straight into text memory; the BIOS is asked only for the
-// mode, the cursor and the adapter.
+// The video BIOS (INT 10h), its data area, the text memory and the
+// adapter's ports. Cells go straight into text memory; the BIOS is asked
+// only for the mode, the cursor and the adapter, and its data area for the
+// layout of the screen.
 #include "platform/video.h"
 
 #include "platform/dos/pc.h"
@@ -31,6 +32,23 @@ constexpr uint8_t kColourPalette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14
 constexpr uint8_t kMonoPalette[17] = {0x00, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x10,
                                       0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x00};
 
+// What the BIOS data area (segment 0040h) keeps of the screen.
+constexpr uint16_t kBiosDataSegment = 0x0040;
+constexpr uint16_t kBiosColumns = 0x4A;    // columns of the mode
+constexpr uint16_t kBiosPageStart = 0x4E;  // offset of the displayed page
+constexpr uint16_t kBiosCrtcPort = 0x63;   // the adapter's CRT controller
+constexpr uint16_t kBiosLastRow = 0x84;    // rows minus one, EGA and later
+constexpr uint16_t kMonoCrtcPort = 0x3B4;
+
+// Modes up to 13h are those of the IBM adapters, whose text modes are 0 to
+// 3 and 7. Above it an SVGA BIOS has text and graphics modes both; the
+// VGA's graphics controller says which is shown.
+constexpr uint8_t kLastIbmMode = 0x13;
+constexpr uint16_t kGraphicsIndexPort = 0x3CE;
+constexpr uint16_t kGraphicsDataPort = 0x3CF;
+constexpr uint8_t kGraphicsMiscellaneous = 0x06;
+constexpr uint8_t kGraphicsShown = 0x01;  // set: the display draws graphics
+
 constexpr uint16_t kColourStatusPort = 0x3DA;
 constexpr uint8_t kHorizontalRetrace = 0x01;
 // Far more port reads than a scan line lasts, even inside the vertical
@@ -38,6 +56,21 @@ constexpr uint8_t kHorizontalRetrace = 0x01;
 constexpr uint16_t kRetraceReadLimit = 0x4000;
 
 bool retrace_seen_changing = true;
+
+// The graphics controller's miscellaneous register, its index register
+// given back as found.
+bool graphics_controller_shows_graphics() {
+    uint8_t index = port_in(kGraphicsIndexPort);
+    port_out(kGraphicsIndexPort, kGraphicsMiscellaneous);
+    uint8_t miscellaneous = port_in(kGraphicsDataPort);
+    port_out(kGraphicsIndexPort, index);
+    return (miscellaneous & kGraphicsShown) != 0;
+}
+
+bool is_text_mode(uint8_t mode) {
+    if (video_mode_is_standard_text(mode)) return true;
+    return mode > kLastIbmMode && !graphics_controller_shows_graphics();
+}
 
 bool wait_for_retrace_bit(uint8_t wanted) {
     for (uint16_t reads = 0; reads < kRetraceReadLimit; ++reads) {
@@ -59,6 +92,25 @@ VideoMode video_get_mode() {
 void video_set_mode(uint8_t mode) {
     Registers r{ax_of(0x00, mode), 0, 0, 0};
     interrupt<0x10>(r);
+}
+
+// A monochrome adapter drives its CRT controller at 3B4h.
+uint8_t video_text_mode(uint8_t mode) {
+    if (is_text_mode(mode)) return mode;
+    return far_load_word(kBiosDataSegment, kBiosCrtcPort) == kMonoCrtcPort ? kModeText80Mono : kModeText80Colour;
+}
+
+// The BIOS data area's columns and page start; its rows from the EGA on. A
+// count below 25 is one the BIOS never set (or one past what the byte
+// holds), as no BIOS text mode has fewer rows.
+TextScreen video_text_screen(VideoMode, DisplayClass display) {
+    uint8_t rows = kStandardRows;
+    if (display != DisplayClass::mda && display != DisplayClass::cga) {
+        rows = static_cast<uint8_t>(far_load_byte(kBiosDataSegment, kBiosLastRow) + 1);
+        if (rows < kStandardRows) rows = kStandardRows;
+    }
+    return TextScreen{rows, far_load_byte(kBiosDataSegment, kBiosColumns),
+                      far_load_word(kBiosDataSegment, kBiosPageStart)};
 }
 
 // INT 10h AH=03h, BH the page: DH row, DL column, CX the shape.

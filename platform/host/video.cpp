@@ -9,6 +9,13 @@ VideoMode video_get_mode() { return display_mode(); }
 
 void video_set_mode(uint8_t mode) { display_set_mode(mode); }
 
+// The display is only ever in a text mode of 25 rows, 40 or 80 columns.
+uint8_t video_text_mode(uint8_t mode) { return mode; }
+
+TextScreen video_text_screen(VideoMode shown, DisplayClass) {
+    return video_standard_text_screen(shown.mode, shown.page);
+}
+
 // There is only the displayed page.
 CursorState video_get_cursor(uint8_t) { return display_cursor(); }
 

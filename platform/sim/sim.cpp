@@ -35,7 +35,7 @@ struct Pc {
 Pc* pc;
 
 uint32_t page_address(uint8_t mode, uint8_t page) {
-    return uint32_t{video_mode_segment(mode)} * 16 + page * uint32_t{video_mode_page_bytes(mode)};
+    return uint32_t{video_mode_segment(mode)} * 16 + video_standard_text_screen(mode, page).page_start;
 }
 
 uint8_t& memory_at(uint16_t segment, uint16_t offset) {
@@ -148,6 +148,17 @@ void video_set_mode(uint8_t mode) {
     pc->result.log.push_back("set mode " + std::to_string(mode));
     pc->mode = mode;
     clear_memory();
+}
+
+// A machine started in a graphics mode (any but 0 to 3 and 7) switches to
+// the text mode of its adapter, 7 on a monochrome one.
+uint8_t video_text_mode(uint8_t mode) {
+    if (video_mode_is_standard_text(mode)) return mode;
+    return pc->machine.display == DisplayClass::mda ? kModeText80Mono : kModeText80Colour;
+}
+
+TextScreen video_text_screen(VideoMode shown, DisplayClass) {
+    return video_standard_text_screen(shown.mode, shown.page);
 }
 
 CursorState video_get_cursor(uint8_t page) {

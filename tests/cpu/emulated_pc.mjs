@@ -1,7 +1,8 @@
 // One DOSBox-X session of the `emulators` package: a batch file runs over a
-// drive C holding the given files, on the CPU asked for, with the first
-// parallel port writing into a file of that drive. The session ends when
-// the batch file's last line leaves its marker, or at the time limit.
+// drive C holding the given files, on the CPU and the machine asked for,
+// with the first parallel port writing into a file of that drive unless it
+// is disabled. The session ends when the batch file's last line leaves its
+// marker, or at the time limit.
 import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
 
@@ -23,13 +24,15 @@ const kKeyGapMs = 100;
 // Enter.
 const kKeyCodes = { y: 89, n: 78, "\r": 257 };
 
-function dosboxConf(cpu) {
-  return `[cpu]
+function dosboxConf(cpu, machine, parallel1) {
+  return `[dosbox]
+machine=${machine}
+[cpu]
 cputype=${cpu}
 core=normal
 cycles=fixed 20000
 [parallel]
-parallel1=file file:${kPrinterFile}
+parallel1=${parallel1}
 [autoexec]
 mount c .
 c:
@@ -61,12 +64,14 @@ async function waitFor(condition, what) {
 
 // Runs `lines` as the batch file and hands back the files named in
 // `wanted`, each as a Uint8Array or null when it was never written.
-// `answers` are typed one string at a time, a moment apart.
-export async function runSession({ cpu, files, lines, wanted, answers = [] }) {
+// `answers` are typed one string at a time, a moment apart. `printerPort`
+// false leaves the PC without its first parallel port.
+export async function runSession({ cpu, machine = "svga_s3", printerPort = true, files, lines, wanted, answers = [] }) {
   const init = Object.entries(files).map(([path, contents]) => ({ path, contents: bytes(contents) }));
   const batch = ["@echo off", ...lines, `ECHO done > ${kDoneMarker}`].join("\r\n") + "\r\n";
   init.push({ path: kBatchFile, contents: bytes(batch) });
-  init.push({ dosboxConf: dosboxConf(cpu), jsdosConf: { version: "8.4.2" } });
+  const parallel1 = printerPort ? `file file:${kPrinterFile}` : "disabled";
+  init.push({ dosboxConf: dosboxConf(cpu, machine, parallel1), jsdosConf: { version: "8.4.2" } });
   const ci = await emulators.dosboxXNode(init);
   try {
     // The batch file reaches the program within the first seconds; each

@@ -117,6 +117,45 @@ TEST_F(DosPrograms, AnswerRules) {
     }
 }
 
+// ---- answers from a redirected standard input ----
+
+// `DORLPRNT < FILE` in a batch file for each answer file, and `< NUL`, the
+// batch files' empty input. The dump after the run is only taken at
+// ERRORLEVEL 0. DOS also ends its input at a Ctrl-Z, as its own text files
+// end, even with lines after it.
+TEST_F(DosPrograms, AnswersFromARedirectedStandardInput) {
+    struct Redirected {
+        AnswerFile file;
+        std::string source;  // what follows "<"
+    };
+    std::vector<Redirected> runs;
+    for (size_t i = 0; i < kAnswerFiles.size(); ++i) runs.push_back({kAnswerFiles[i], "F" + std::to_string(i) + ".TXT"});
+    runs.push_back({{"nul_device", "", "", "", kResetStream}, "NUL"});
+    runs.push_back({{"ctrl_z_ends_the_answers", "y\r\n\x1ay\r\n", "y", "", kCompactStream}, "CTRLZ.TXT"});
+
+    DosBoxSession session;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const std::string name = "R" + std::to_string(i);
+        if (runs[i].source != "NUL") session.put_file(runs[i].source, runs[i].file.contents);
+        session.printer_script();
+        session.dump(name + "B");
+        session.line("DORLPRNT < " + runs[i].source);
+        session.line("IF NOT ERRORLEVEL 1 DUMP " + name + "A.BIN");
+    }
+    play(session);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const AnswerFile& file = runs[i].file;
+        SCOPED_TRACE(file.name);
+        const std::string name = "R" + std::to_string(i);
+        ASSERT_FALSE(session.file(name + "A.BIN").empty()) << "ERRORLEVEL 1 or more";
+        RunSnapshots run = snapshots(session, RunDumps{name + "B", name + "A"});
+        EXPECT_EQ(hex(run.after.printer_bytes()), file.stream);
+        EXPECT_EQ(run.after.screen(), answer_file_screen(file));
+        EXPECT_EQ(run.after.exit_status(), 0);
+        expect_clean_end(run.before, run.after);
+    }
+}
+
 // ---- nodorlprint, and both programs twice in a row ----
 
 TEST_F(DosPrograms, BothProgramsTwiceInARowGiveTheSameResult) {
@@ -212,6 +251,21 @@ TEST_F(DosPrograms, EmulatorBiosPrinterTimesOut) {
     play(session);
     Snapshot after = session.snapshot("A");
     EXPECT_EQ(after.screen(), screen_text({kResetBanner, "", "", "", "Error 24  at pgm-ctr: 25"}));
+}
+
+// A PC without printer port 1 has no base port at 0040:0008. Whatever has
+// hooked INT 17h then serves the port itself, as MODE LPT1=COM1 does: here
+// the recorder, which takes the bytes.
+TEST_F(DosPrograms, HookedPrinterServiceServesAPortThePcDoesNotHave) {
+    DosBoxSession session;
+    session.line("BIOSDATA 8 0");
+    RunDumps reset = session.run("N", "NODORLPR");
+    play(session);
+    RunSnapshots run = snapshots(session, reset);
+    EXPECT_EQ(run.after.screen(), reset_screen());
+    EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
+    EXPECT_EQ(run.after.exit_status(), 0);
+    expect_clean_end(run.before, run.after);
 }
 
 // ---- the handlers the emulator never calls, raised while a byte waits ----
@@ -377,16 +431,17 @@ std::string video_pattern(int from_cell, int count) {
     return text;
 }
 
+// The messages stand on the page the display shows, here page 1.
 TEST_F(DosPrograms, FailedStartUpChecksShowTheirMessageOverTheScreen) {
     DosBoxSession session;
     session.printer_script();
-    session.line("VIDEO 3 5 0");
+    session.line("VIDEO 3 5 0 0607 0 0 1");
     session.dump("B1");
     session.line("ver set 1 0");
     session.line("DORLPRNT");
     session.dump("A1");
     session.line("ver set 5 0");
-    session.line("VIDEO 3 5 0");
+    session.line("VIDEO 3 5 0 0607 0 0 1");
     session.dump("B2");
     // The rest of conventional memory: enough for DUMP.COM (226h paragraphs)
     // and short of what NODORLPR.COM needs (241h). It is filled with FFh, so
@@ -399,6 +454,7 @@ TEST_F(DosPrograms, FailedStartUpChecksShowTheirMessageOverTheScreen) {
     const std::string version = "Requires DOS #2.XX/3.XX";
     const std::string memory = "Program too big to fit in memory";
     Snapshot after_version = session.snapshot("A1");
+    ASSERT_EQ(after_version.dump.header.page, 1);
     EXPECT_EQ(after_version.row(1), version + video_pattern(static_cast<int>(version.size()), 80 - static_cast<int>(version.size())));
     EXPECT_EQ(after_version.dump.recorder.exit_seen, 2) << "DOS 1 ends a program with INT 20h";
     expect_cursor(after_version, 5, 0, kColourCursor);
@@ -474,6 +530,55 @@ TEST_F(DosPrograms, MonochromeModeSevenWritesToItsOwnTextMemory) {
     EXPECT_EQ(hex(after_setter.printer_bytes()), kCondensedCompactStream);
 }
 
+// The 43 rows of an EGA and the 50 of a VGA with the 8-line font: the clear
+// covers every row, so nothing of the old screen stays below the dialogue.
+TEST_F(DosPrograms, ScreensOfMoreRowsAreClearedWhole) {
+    struct RowsCase {
+        const char* machine;
+        int rows;
+    };
+    for (const RowsCase& c : {RowsCase{"ega", 43}, RowsCase{"vgaonly", 50}}) {
+        SCOPED_TRACE(c.machine);
+        DosBoxSession session(c.machine);
+        session.line("VIDEO 3 0 0 0607 0 0 0 12");
+        RunDumps setter = session.run("D", "DORLPRNT", "n\r");
+        play(session);
+        RunSnapshots run = snapshots(session, setter);
+        ASSERT_EQ(run.before.rows(), c.rows);
+        ASSERT_EQ(run.before.row(c.rows), video_pattern((c.rows - 1) * 80, 80));
+        EXPECT_EQ(run.after.rows(), c.rows);
+        EXPECT_EQ(run.after.screen(), setter_screen("n"));
+        EXPECT_EQ(run.after.cells_not_in_attribute(7), 0);
+        expect_cursor(run.after, 4, 0, kColourCursor);
+        expect_clean_end(run.before, run.after);
+    }
+}
+
+// An SVGA's text mode of 132 columns (S3 mode 55h): rows are addressed at
+// its width, so the dialogue, the error report and the cursor stand where
+// the screen shows them.
+TEST_F(DosPrograms, WideTextModeIsAddressedAtItsWidth) {
+    DosBoxSession session;
+    session.line("VIDEO 55");
+    RunDumps setter = session.run("D", "DORLPRNT", "y\rn\r");
+    session.line("VIDEO 55");
+    RunDumps failed = session.run("N", "NODORLPR", "", printer_fails(1, 0x01));
+    play(session);
+
+    RunSnapshots run = snapshots(session, setter);
+    ASSERT_EQ(run.before.columns(), 132);
+    EXPECT_EQ(run.after.screen(), setter_screen("y", "n"));
+    EXPECT_EQ(run.after.cells_not_in_attribute(7), 0);
+    expect_cursor(run.after, 6, 0, run.before.dump.header.cursor_shape);
+    expect_clean_end(run.before, run.after);
+
+    run = snapshots(session, failed);
+    const std::string report = "Error 24  at pgm-ctr: 25";
+    EXPECT_EQ(run.after.screen(), screen_text({kResetBanner, "", "", "", report}));
+    expect_cursor(run.after, 4, static_cast<int>(report.size()) + 1, run.before.dump.header.cursor_shape);
+    EXPECT_EQ(run.after.exit_status(), 24);
+}
+
 // On a CGA the retrace wait is on by default in mode 3; CGASNOWCHK turns it
 // off. Neither changes what is shown.
 TEST_F(DosPrograms, ColourGraphicsAdapterWithAndWithoutRetraceWait) {
@@ -546,6 +651,11 @@ TEST_F(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
     // key typed ahead is thrown away.
     RunDumps busy = session.run("P", "NODORLPR", "", printer_raises(1, kRaiseReadyBusy));
     session.press_when_ready({"ctrl+Scroll_Lock", "x"});
+    // The same with the answers from standard input: the keys thrown away
+    // are the keyboard's, and the answers left unread.
+    session.put_file("YES.TXT", "y\r\ny\r\n");
+    RunDumps redirected = session.run("R", "DORLPRNT < YES.TXT", "", printer_raises(1, kRaiseReadyBusy));
+    session.press_when_ready({"ctrl+Scroll_Lock", "x"});
     play(session);
 
     RunSnapshots run = snapshots(session, first);
@@ -569,6 +679,12 @@ TEST_F(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
 
     run = snapshots(session, busy);
     EXPECT_EQ(run.after.screen(), kResetBanner);
+    EXPECT_EQ(hex(run.after.printer_bytes()), "1B");
+    EXPECT_EQ(run.after.exit_status(), 0);
+    expect_clean_end(run.before, run.after);
+
+    run = snapshots(session, redirected);
+    EXPECT_EQ(run.after.screen(), kSetterBanner);
     EXPECT_EQ(hex(run.after.printer_bytes()), "1B");
     EXPECT_EQ(run.after.exit_status(), 0);
     expect_clean_end(run.before, run.after);

@@ -30,7 +30,7 @@ constexpr auto kSettle = std::chrono::milliseconds(1000);
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
 const char* const kHelpers[] = {"DUMP.COM", "KEYS.COM", "PRNLOG.COM", "VIDEO.COM", "HOG.COM", "TONE.COM",
-                               "STACKUSE.COM"};
+                               "STACKUSE.COM", "BIOSDATA.COM"};
 const char* const kPrograms[] = {"DORLPRNT.COM", "NODORLPR.COM"};
 
 std::string hex_digits(unsigned value, int width) {
@@ -166,13 +166,13 @@ std::string Snapshot::row(int row) const {
 
 std::string Snapshot::screen() const {
     std::vector<std::string> rows;
-    for (int r = 1; r <= 25; ++r) rows.push_back(row(r));
+    for (int r = 1; r <= this->rows(); ++r) rows.push_back(row(r));
     return screen_text(rows);
 }
 
 int Snapshot::cells_not_in_attribute(uint8_t attribute) const {
     int count = 0;
-    for (int cell = 0; cell < 25 * columns(); ++cell) count += dump.text[2 * cell + 1] != attribute;
+    for (int cell = 0; cell < rows() * columns(); ++cell) count += dump.text[2 * cell + 1] != attribute;
     return count;
 }
 
@@ -258,6 +258,10 @@ void DosBoxSession::type_ahead(const Keys& typed) {
 }
 
 void DosBoxSession::dump(const std::string& name) { line("DUMP " + name + ".BIN"); }
+
+void DosBoxSession::put_file(const std::string& name, const std::string& contents) {
+    std::ofstream(fs::path(dir_) / "c" / name, std::ios::binary) << contents;
+}
 
 void DosBoxSession::press_when_ready(const std::vector<std::string>& xdotool_keys) { presses_.push_back(xdotool_keys); }
 

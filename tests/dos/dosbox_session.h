@@ -19,7 +19,8 @@ struct Snapshot {
     Dump dump{};
 
     int columns() const { return dump.header.columns; }
-    // Row 1 to 25 of the displayed page, trailing blanks cut.
+    int rows() const { return dump.header.rows; }
+    // Row 1 to rows() of the displayed page, trailing blanks cut.
     std::string row(int row) const;
     // Every row, trailing empty rows dropped, joined by "\n".
     std::string screen() const;
@@ -76,6 +77,8 @@ public:
     void type_ahead(const Keys& typed);
     // DUMP.COM into `name`.BIN.
     void dump(const std::string& name);
+    // A file of drive C, there from the start of the session.
+    void put_file(const std::string& name, const std::string& contents);
     // For an Xvfb session: each time the recorder marks a run ready (raise
     // vector FEh), these keys are pressed in the window, xdotool names.
     void press_when_ready(const std::vector<std::string>& xdotool_keys);

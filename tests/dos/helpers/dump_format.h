@@ -1,7 +1,7 @@
 // The file DUMP.COM writes after a program run, as the host driver reads
-// it: the screen state, the displayed page of text memory, the interrupt
-// vector table, the printer recorder, the VGA palette and the keyboard
-// buffer, in this order and packed.
+// it: the screen state and the keyboard buffer, the text memory from the
+// start of the displayed page, the interrupt vector table, the printer
+// recorder and the VGA palette, in this order and packed.
 #pragma once
 
 #include "platform/video.h"
@@ -10,7 +10,9 @@
 #include <stdint.h>
 
 constexpr char kDumpMagic[4] = {'D', 'U', 'M', 'P'};
-constexpr uint16_t kDumpTextBytes = video_mode_page_bytes(kModeText80Colour);  // the largest page
+// From the start of the displayed page: enough for the largest text screens
+// of the SVGA BIOSes, 132 columns of 60 rows.
+constexpr uint16_t kDumpTextBytes = 0x4000;
 constexpr uint16_t kDumpVectorBytes = 1024;
 constexpr uint8_t kDumpPaletteBytes = 17;
 
@@ -26,6 +28,7 @@ struct DumpHeader {
     uint16_t page_offset;   // BIOS data 0040:004Eh
     uint16_t keys_waiting;  // keystrokes in the BIOS keyboard buffer
     uint8_t recorder_found;
+    uint8_t rows;           // bios_text_rows()
 } __attribute__((packed));
 
 struct Dump {

@@ -75,4 +75,10 @@ void far_copy(void* to, uint16_t segment, uint16_t offset, uint16_t length) {
     for (uint16_t i = 0; i < length; ++i) bytes[i] = far_load_byte(segment, static_cast<uint16_t>(offset + i));
 }
 
+uint8_t bios_text_rows() {
+    constexpr uint8_t kLeastRows = 25;
+    uint8_t rows = static_cast<uint8_t>(far_load_byte(kBiosData, kBiosLastRow) + 1);
+    return rows < kLeastRows ? kLeastRows : rows;
+}
+
 void helper_exit(uint8_t status) { dos_exit(status); }

@@ -26,5 +26,14 @@ bool file_close(FileWriter& file);
 // Copies `length` bytes of far memory into the program's own.
 void far_copy(void* to, uint16_t segment, uint16_t offset, uint16_t length);
 
+// The BIOS data area (segment 0040h).
+constexpr uint16_t kBiosData = 0x0040;
+constexpr uint16_t kBiosPageStart = 0x4E;  // offset of the displayed page
+constexpr uint16_t kBiosLastRow = 0x84;    // rows minus one, EGA and later
+
+// The rows of the text screen: 0040:0084 plus one, or 25 where the BIOS
+// keeps less there (before the EGA it keeps nothing).
+uint8_t bios_text_rows();
+
 // INT 21h AH=4Ch.
 [[noreturn]] void helper_exit(uint8_t status);

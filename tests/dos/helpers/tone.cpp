@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kBiosData = 0x0040;
 constexpr uint16_t kBiosTicks = 0x6C;
 constexpr uint16_t kSystemControl = 0x61;
 constexpr uint8_t kSpeakerOn = 0x03;
