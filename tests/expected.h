@@ -159,3 +159,35 @@ std::string final_echo(const AnswerRule& rule);
 
 // Every key of every step, in order, without the Enter that follows.
 Keys all_keys(const AnswerRule& rule);
+
+// ---- files of answers on standard input ----
+
+// What a user feeds dorlprint instead of typing, and what it then sends:
+// the same bytes on every platform, whether they come all at once or one at
+// a time with pauses between them.
+struct AnswerFile {
+    const char* name;
+    std::string bytes;
+    std::string stream;  // as hex() shows it
+};
+
+void PrintTo(const AnswerFile& file, std::ostream* out);
+
+// Every file, each name a valid test name.
+const std::vector<AnswerFile>& answer_files();
+
+// ---- LPT1_TIMEOUT ----
+
+// A value of LPT1_TIMEOUT and the wait it gives, in milliseconds; nothing
+// when it is refused (before anything is drawn or sent, with status 2 and a
+// line that names it: refused_timeout_line()).
+struct TimeoutCase {
+    const char* name;
+    std::optional<std::string> setting;  // nothing: unset
+    std::optional<int> ms;
+};
+
+const std::vector<TimeoutCase>& timeout_cases();
+
+// The line on standard error that refuses `value`, its line end included.
+std::string refused_timeout_line(const std::string& program, const std::string& value);

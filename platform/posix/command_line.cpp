@@ -1,5 +1,6 @@
 #include "platform/posix/command_line.h"
 
+#include "platform/host/exit_status.h"
 #include "platform/posix/diagnostics.h"
 
 #include <getopt.h>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
 constexpr const char* kVersion = DORLPRINT_VERSION;
 
 constexpr const char* kSetterSummary =

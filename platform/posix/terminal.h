@@ -2,13 +2,17 @@
 // its sequences from terminfo and the modes that are given back at the end.
 #pragma once
 
-#include "platform/posix/key_decoder.h"
 #include "platform/posix/renderer.h"
 
 #include <stddef.h>
 #include <stdint.h>
 
 enum class Terminfo : uint8_t { read, skipped };
+
+enum class KeySource : uint8_t {
+    terminal,  // the terminal, in its keyboard mode
+    stream,    // standard input, a file or pipe: answers one a line
+};
 
 // Opens /dev/tty for the screen, reads its terminfo entry (the VT100 set
 // when there is none, or with Terminfo::skipped) and decides where keys come

@@ -1,5 +1,6 @@
 #include "platform/windows/command_line.h"
 
+#include "platform/host/exit_status.h"
 #include "platform/windows/diagnostics.h"
 
 #include <windows.h>
@@ -9,7 +10,6 @@ namespace {
 
 constexpr UINT kExitSuccess = 0;
 constexpr UINT kExitFailure = 1;
-constexpr UINT kExitUsage = 2;
 constexpr const char* kVersion = DORLPRINT_VERSION;
 
 constexpr const char* kSetterSummary =
