@@ -104,8 +104,9 @@ void command_line_parse(Program program, int argc, wchar_t** argv) {
             ++index;
             break;
         }
-        // "/?" is how Windows programs are asked for their help.
-        if (wcscmp(word, L"/?") == 0) show_help(program);
+        // "/?" is how Windows programs are asked for their help, and "-?"
+        // how many take it too.
+        if (wcscmp(word, L"/?") == 0 || wcscmp(word, L"-?") == 0) show_help(program);
         if (word[0] != L'-' || word[1] == L'\0') break;
         if (word[1] == L'-') {
             if (is_long_option(word + 2, L"help")) show_help(program);
