@@ -1,8 +1,9 @@
 // What the two programs show and send, shared by the suites that run them
 // (the simulated PC, a pseudo-terminal, wine, DOSBox): the screens, the
-// printer streams, the error report and the answer rules, with the helpers
-// that bring each suite's results into the same form. Nothing here depends
-// on the platform a suite runs on.
+// printer streams, the error report, the answer rules, the files of
+// answers and the values of LPT1_TIMEOUT, with the helpers that bring each
+// suite's results into the same form. Nothing here depends on the platform
+// a suite runs on.
 #pragma once
 
 #include <cstdint>
