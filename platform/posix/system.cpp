@@ -36,24 +36,24 @@ void give_back() {
     signals_restore();
 }
 
-// A terminal whose keyboard mode is lost after a stop can give no key: the
-// run ends as on a hang-up.
-void end_if_mode_lost(bool mode_set) {
-    if (!mode_set) signals_note_hang_up();
-}
-
 // 1. the cursor shown and the terminal's modes given back;
 // 2. stopped, as SIGTSTP would;
-// 3. after SIGCONT: keyboard mode again (the redraw follows).
+// 3. after SIGCONT: keyboard mode again (the redraw follows). A terminal
+//    that cannot have it again can give no key: the run ends as on a
+//    hang-up.
 void suspend() {
     display_release_cursor();
     terminal_restore_modes();
     signals_stop();
-    ModesFailure ignored{};
-    end_if_mode_lost(terminal_enter_keyboard_mode(&ignored));
+    ModesFailure failure{};
+    if (!terminal_enter_keyboard_mode(&failure)) signals_note_hang_up();
 }
 
-void resume() { end_if_mode_lost(terminal_renew_keyboard_mode()); }
+// A shell may have put its own modes on the terminal meanwhile; one that
+// cannot be given the keyboard mode again ends the run as on a hang-up.
+void resume() {
+    if (!terminal_renew_keyboard_mode()) signals_note_hang_up();
+}
 
 // Without its keyboard mode the terminal would hold every key until a line
 // end that never comes: the run ends before anything is drawn or sent, as
