@@ -149,24 +149,6 @@ Keys all_keys(const AnswerRule& rule) {
     return keys;
 }
 
-// The marks of UTF-16 (FF FE, FE FF) and of UTF-8 (EF BB BF) start their
-// files.
-const std::vector<AnswerFile> kAnswerFiles = {
-    {"esc_then_y", "\x1by\r\ny\r\n", "y", "y", kCondensedCompactStream},
-    {"esc_bracket_a_is_no_key", "\x1b[Ay\r\ny\r\n", "[Ay", "", kResetStream},
-    {"esc_erases_what_came_before", "abc\x1by\r\nn\r\n", "y", "n", kCompactStream},
-    {"utf16_little_endian", std::string("\xff\xfey\0\r\0\n\0y\0\r\0\n\0", 14), "y", "y", kCondensedCompactStream},
-    {"utf16_big_endian", std::string("\xfe\xff\0y\0\r\0\n\0y\0\r\0\n", 14), "y", "y", kCondensedCompactStream},
-    {"utf8_mark", "\xef\xbb\xbfy\r\ny\r\n", "y", "y", kCondensedCompactStream},
-    {"empty", "", "", "", kResetStream},
-    {"cr_line_ends", "y\ry\r", "y", "y", kCondensedCompactStream},
-    {"lf_line_ends", "y\ny\n", "y", "y", kCondensedCompactStream},
-    {"lf_cr_is_two_line_ends", "y\n\ry\n", "y", "", kCompactStream},
-    {"last_line_without_its_end", "y\r\ny", "y", "y", kCondensedCompactStream},
-    {"end_answers_the_second_question", "y\r\n", "y", "", kCompactStream},
-    {"ctrl_z_after_the_last_line", "y\r\n\x1a", "y", "", kCompactStream},
-};
-
 void PrintTo(const AnswerFile& file, std::ostream* out) { *out << file.name; }
 
 std::string answer_file_screen(const AnswerFile& file) {
@@ -182,4 +164,91 @@ std::optional<ErrorReport> parse_error_report(const std::string& row) {
         return std::nullopt;
     }
     return report;
+}
+
+namespace {
+
+enum class Endian : uint8_t { little, big };
+
+// `text` (ASCII) as UTF-16 with its byte order mark.
+std::string utf16(const std::string& text, Endian endian) {
+    std::string bytes = endian == Endian::little ? "\xff\xfe" : "\xfe\xff";
+    for (char c : text) bytes += endian == Endian::little ? std::string{c, '\0'} : std::string{'\0', c};
+    return bytes;
+}
+
+}  // namespace
+
+// The first four are what a user meets first: ESC then an answer, a
+// terminal's Up key written into a file, ESC after typed text, and the
+// file PowerShell 5.1's `>` writes.
+const std::vector<AnswerFile>& answer_files() {
+    static const std::vector<AnswerFile> files = {
+        {"esc_then_yes", "\x1by\ny\n", "y", "y", kCondensedCompactStream},
+        {"esc_bracket_is_text_not_a_key", "\x1b[Ay\ny\n", "[Ay", "", kResetStream},
+        {"esc_erases_the_text_before_it", "abc\x1by\nn\n", "y", "n", kCompactStream},
+        {"utf16_little_endian_crlf", utf16("y\r\ny\r\n", Endian::little), "y", "y", kCondensedCompactStream},
+        // The line ends.
+        {"lf_lines", "y\ny\n", "y", "y", kCondensedCompactStream},
+        {"crlf_lines", "y\r\ny\r\n", "y", "y", kCondensedCompactStream},
+        {"cr_lines", "y\ry\r", "y", "y", kCondensedCompactStream},
+        {"lf_cr_is_two_line_ends", "y\n\ry\n", "y", "", kCompactStream},
+        {"cr_cr_lf_is_two_line_ends", "y\r\r\ny\n", "y", "", kCompactStream},
+        {"last_line_without_its_end", "y\ny", "y", "y", kCondensedCompactStream},
+        {"end_of_input_answers_the_second_question", "y\n", "y", "", kCompactStream},
+        {"end_of_input_ends_the_line_and_answers_the_rest", "y", "y", "", kCompactStream},
+        {"empty_file", "", "", "", kResetStream},
+        // The encodings.
+        {"utf16_big_endian", utf16("y\ny\n", Endian::big), "y", "y", kCondensedCompactStream},
+        {"utf16_erase_keys", utf16("n\by\r\nabc\x1by\r\n", Endian::little), "y", "y", kCondensedCompactStream},
+        {"utf8_mark_skipped", "\xef\xbb\xbfy\ny\n", "y", "y", kCondensedCompactStream},
+        {"utf16_mark_only_at_the_start", "y\n\xff\xfey\n", "y", "y", kCondensedCompactStream},
+        // What is no character, or no key the line editor takes.
+        {"bytes_of_no_character_ignored", "\x80\xff" "y\n\xc3y\n", "y", "y", kCondensedCompactStream},
+        {"character_outside_code_page_437_ignored", "y\xe2\x82\xac\ny\n", "y", "y", kCondensedCompactStream},
+        {"erase_bytes", "n\x7fy\nn\by\n", "y", "y", kCondensedCompactStream},
+        {"control_codes_ignored", std::string("\t\x01y\0\ny\n", 7), "y", "y", kCondensedCompactStream},
+        {"ctrl_z_after_the_last_line", "y\r\n\x1a", "y", "", kCompactStream},
+    };
+    return files;
+}
+
+const std::vector<TimeoutCase>& timeout_cases() {
+    static const std::vector<TimeoutCase> cases = {
+        {"unset", std::nullopt, 20000},
+        {"empty", "", 20000},
+        {"blanks_alone", " \t", 20000},
+        {"whole_seconds", "2", 2000},
+        {"zero", "0", 0},
+        {"fraction", "0.5", 500},
+        {"fraction_without_whole", ".5", 500},
+        {"point_without_fraction", "1.", 1000},
+        {"blanks_around", " 0.5 ", 500},
+        {"tabs_around", "\t3\t", 3000},
+        {"leading_zeros", "0007", 7000},
+        {"a_day", "86400", 86400000},
+        {"a_day_and_zeros", "86400.000", 86400000},
+        {"below_a_millisecond", "0.0004", 0},
+        {"more_digits_than_milliseconds", "1.23456789", 1234},
+        {"decimal_comma", "1,5", std::nullopt},
+        {"word", "abc", std::nullopt},
+        {"negative", "-1", std::nullopt},
+        {"plus_sign", "+2", std::nullopt},
+        {"hexadecimal", "0x2", std::nullopt},
+        {"exponent", "1e5", std::nullopt},
+        {"infinity", "inf", std::nullopt},
+        {"point_alone", ".", std::nullopt},
+        {"two_points", "1.2.3", std::nullopt},
+        {"blank_inside", "1 5", std::nullopt},
+        {"unit", "5s", std::nullopt},
+        {"line_end_after", "5\n", std::nullopt},
+        {"more_than_a_day", "86401", std::nullopt},
+        {"a_day_and_a_bit", "86400.5", std::nullopt},
+        {"digits_without_end", "99999999999999999999", std::nullopt},
+    };
+    return cases;
+}
+
+std::string refused_timeout_line(const std::string& program, const std::string& value) {
+    return program + ": LPT1_TIMEOUT '" + value + "' is not a number of seconds from 0 to 86400\n";
 }

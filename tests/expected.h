@@ -1,8 +1,9 @@
 // What the two programs show and send, shared by the suites that run them
 // (the simulated PC, a pseudo-terminal, wine, DOSBox): the screens, the
-// printer streams, the error report and the answer rules, with the helpers
-// that bring each suite's results into the same form. Nothing here depends
-// on the platform a suite runs on.
+// printer streams, the error report, the answer rules, the files of
+// answers and the values of LPT1_TIMEOUT, with the helpers that bring each
+// suite's results into the same form. Nothing here depends on the platform
+// a suite runs on.
 #pragma once
 
 #include <cstdint>
@@ -160,23 +161,41 @@ std::string final_echo(const AnswerRule& rule);
 // Every key of every step, in order, without the Enter that follows.
 Keys all_keys(const AnswerRule& rule);
 
-// ---- answer files ----
+// ---- files of answers on standard input ----
 
-// A file given to dorlprint as its standard input, which holds the answers
-// one a line, and what the questions then echo and the printer gets. Lines
+// What a user feeds dorlprint instead of typing, what the questions then
+// echo and what the printer gets: the same on every platform, whether the
+// bytes come all at once or one at a time with pauses between them. Lines
 // end in CR, LF or CR LF; ESC is the Esc key; UTF-16 with its mark reads as
-// its characters; the end of the file is Enter for every question left.
+// its characters; the end of the input is Enter for every question left.
 struct AnswerFile {
-    const char* name;       // a valid test name
-    std::string contents;
+    const char* name;  // a valid test name
+    std::string bytes;
     std::string first_echo;
     std::string second_echo;  // asked only when the first answer was yes
-    std::string stream;
+    std::string stream;       // as hex() shows it
 };
 
 void PrintTo(const AnswerFile& file, std::ostream* out);
 
-extern const std::vector<AnswerFile> kAnswerFiles;
+// Every file, each name a valid test name.
+const std::vector<AnswerFile>& answer_files();
 
 // The whole screen dorlprint shows for `file`.
 std::string answer_file_screen(const AnswerFile& file);
+
+// ---- LPT1_TIMEOUT ----
+
+// A value of LPT1_TIMEOUT and the wait it gives, in milliseconds; nothing
+// when it is refused (before anything is drawn or sent, with status 2 and a
+// line that names it: refused_timeout_line()).
+struct TimeoutCase {
+    const char* name;
+    std::optional<std::string> setting;  // nothing: unset
+    std::optional<int> ms;
+};
+
+const std::vector<TimeoutCase>& timeout_cases();
+
+// The line on standard error that refuses `value`, its line end included.
+std::string refused_timeout_line(const std::string& program, const std::string& value);

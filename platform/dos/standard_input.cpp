@@ -14,6 +14,8 @@ constexpr uint8_t kNul = 0x00;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kEndOfText = 0x1A;  // Ctrl-Z
+constexpr uint8_t kBackspace = 0x08;
+constexpr uint8_t kDelete = 0x7F;
 constexpr Keystroke kEnterKey = {kCarriageReturn, 0x1C};
 
 enum class Source : uint8_t { unknown, keyboard, redirected };
@@ -61,6 +63,10 @@ Keystroke standard_input_key() {
         after_carriage_return = byte == kCarriageReturn;
         if (second_of_pair) continue;
         if (byte == kCarriageReturn || byte == kLineFeed) return kEnterKey;
+        // DEL is the erase byte of terminals, and so of the hosted
+        // programs' answer files: it erases here too, so that one file
+        // means the same everywhere.
+        if (byte == kDelete) byte = kBackspace;
         return Keystroke{byte, 0};
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/posix/command_line.h"
 
+#include "platform/host/exit_status.h"
 #include "platform/posix/diagnostics.h"
 
 #include <getopt.h>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
 constexpr const char* kVersion = DORLPRINT_VERSION;
 
 constexpr const char* kSetterSummary =
@@ -26,13 +26,16 @@ constexpr const char* kCommonHelp =
     "  LPT1=/dev/usb/lp0       a printer device (unset: /dev/usb/lp0, then /dev/lp0)\n"
     "  LPT1=FILE               a file, created if missing and appended to\n"
     "  LPT1='|COMMAND'         a spooler command, e.g. '|lp -d QUEUE -o raw'\n"
-    "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting (20)\n"
+    "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting: up to\n"
+    "                          86400, fractions allowed (unset: 20); any other\n"
+    "                          value is refused with exit status 2\n"
     "\n"
     "Ctrl-\\ (the terminal's quit key) is the break key: it ends the run at once.\n"
     "\n"
-    "Exit status: 0 normal end or break key; 1 a start-up check failed;\n"
-    "2 a wrong argument; 24 printer time-out or no printer; 27 out of paper;\n"
-    "57 printer I/O error or a failed spooler command; 128+N ended by signal N.\n"
+    "Exit status: 0 normal end or break key; 1 a start-up check failed, or the\n"
+    "terminal has no keyboard mode; 2 a wrong argument or LPT1_TIMEOUT; 24 printer\n"
+    "time-out or no printer; 27 out of paper; 57 printer I/O error or a failed\n"
+    "spooler command; 128+N ended by signal N.\n"
     "\n";
 
 void usage_line(FILE* out) { fprintf(out, "Usage: %s [--help] [--version]\n", diagnostics_program_name()); }

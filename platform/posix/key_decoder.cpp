@@ -1,21 +1,11 @@
 #include "platform/posix/key_decoder.h"
 
-#include "platform/host/glyphs.h"
+#include "platform/host/keystrokes.h"
 
 #include <string.h>
 
 namespace {
 
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kDelete = 0x7F;
-constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kLineFeed = 0x0A;
-
-constexpr uint8_t kScanEscape = 0x01;
-constexpr uint8_t kScanBackspace = 0x0E;
-constexpr uint8_t kScanTab = 0x0F;
-constexpr uint8_t kScanEnter = 0x1C;
 constexpr uint8_t kScanTwo = 0x03;  // Ctrl-2 gives NUL on a PC
 
 constexpr Keystroke kIgnoredKey = {0, 0};
@@ -96,12 +86,11 @@ uint8_t scan_of_character(uint8_t character) {
 // A control byte as the PC's Ctrl key gives it: Ctrl-A is 1 with A's scan.
 Keystroke control_key(uint8_t byte) {
     switch (byte) {
-    case 0x00: return Keystroke{0, kScanTwo};
-    case 0x09: return Keystroke{0x09, kScanTab};
-    case 0x0D: return Keystroke{0x0D, kScanEnter};
-    case 0x0A: return Keystroke{0x0A, kScanEnter};
-    case 0x08: return Keystroke{kBackspace, kScanBackspace};
-    case 0x1B: return Keystroke{kEscape, kScanEscape};
+    case kAsciiNul: return Keystroke{0, kScanTwo};
+    case kAsciiTab: return kTabKeystroke;
+    case kAsciiCarriageReturn: return kEnterKeystroke;
+    case kAsciiBackspace: return kBackspaceKeystroke;
+    case kAsciiEscape: return kEscapeKeystroke;
     case 0x1C: return Keystroke{0x1C, 0x2B};
     case 0x1D: return Keystroke{0x1D, 0x1B};
     case 0x1E: return Keystroke{0x1E, 0x07};
@@ -230,7 +219,7 @@ Keystroke finish_csi(const KeyDecoder& decoder, uint8_t final_byte) {
 
 // The keypad in application mode sends SS3 with these finals.
 Keystroke keypad_key(uint8_t final_byte) {
-    if (final_byte == 'M') return control_key(kCarriageReturn);
+    if (final_byte == 'M') return kEnterKeystroke;
     static const char kKeypad[] = "*+,-./0123456789";  // SS3 j to y
     if (final_byte >= 'j' && final_byte <= 'y') {
         uint8_t character = static_cast<uint8_t>(kKeypad[final_byte - 'j']);
@@ -304,13 +293,13 @@ void feed_escape(KeyDecoder& decoder, uint8_t byte) {
         decoder.state = DecoderState::csi;
     } else if (byte == 'O') {
         decoder.state = DecoderState::ss3;
-    } else if (byte == kEscape) {
-        push(decoder, control_key(kEscape));  // the first ESC stood alone; the second may start a sequence
+    } else if (byte == kAsciiEscape) {
+        push(decoder, kEscapeKeystroke);  // the first ESC stood alone; the second may start a sequence
     } else if (byte >= 0x20 && byte < 0x7F) {
         push(decoder, alt_key(byte));
         to_ground(decoder);
     } else if (byte >= 0x80) {
-        push(decoder, control_key(kEscape));
+        push(decoder, kEscapeKeystroke);
         to_ground(decoder);
         feed_ground(decoder, byte);
     } else {
@@ -328,9 +317,7 @@ void feed_utf8(KeyDecoder& decoder, uint8_t byte) {
     }
     decoder.code_point = (decoder.code_point << 6) | (byte & 0x3F);
     if (--decoder.continuation_left > 0) return;
-    int upper = cp437_upper_byte_for(decoder.code_point);
-    // A character the PC's set lacks still arrives as a key above 127.
-    push(decoder, Keystroke{static_cast<uint8_t>(upper >= 0 ? upper : 0xFF), 0});
+    push(decoder, Keystroke{typed_character_byte(decoder.code_point), 0});
     to_ground(decoder);
 }
 
@@ -352,20 +339,17 @@ void start_utf8(KeyDecoder& decoder, uint8_t byte) {
 }
 
 void feed_ground(KeyDecoder& decoder, uint8_t byte) {
-    bool after_cr = decoder.after_cr;
-    decoder.after_cr = false;
-    if (byte == kEscape) {
+    LineEnd line_end = line_end_of(decoder.line_ends, byte);
+    if (line_end == LineEnd::pair) return;
+    if (line_end == LineEnd::enter) {
+        push(decoder, kEnterKeystroke);
+    } else if (byte == kAsciiEscape) {
         decoder.state = DecoderState::escape;
-    } else if (byte == kDelete || byte == kBackspace) {
-        push(decoder, control_key(kBackspace));
-    } else if (byte == kLineFeed && decoder.source == KeySource::stream) {
-        if (!after_cr) push(decoder, control_key(kCarriageReturn));
-    } else if (byte == kCarriageReturn) {
-        decoder.after_cr = true;
-        push(decoder, control_key(kCarriageReturn));
-    } else if (byte < 0x20) {
+    } else if (byte == kAsciiDelete || byte == kAsciiBackspace) {
+        push(decoder, kBackspaceKeystroke);
+    } else if (byte < kAsciiSpace) {
         push(decoder, control_key(byte));
-    } else if (byte < 0x7F) {
+    } else if (byte < kAsciiDelete) {
         push(decoder, Keystroke{byte, scan_of_character(byte)});
     } else {
         start_utf8(decoder, byte);
@@ -374,9 +358,8 @@ void feed_ground(KeyDecoder& decoder, uint8_t byte) {
 
 }  // namespace
 
-void key_decoder_reset(KeyDecoder& decoder, KeySource source) {
+void key_decoder_reset(KeyDecoder& decoder) {
     decoder = KeyDecoder{};
-    decoder.source = source;
     to_ground(decoder);
 }
 
@@ -409,7 +392,7 @@ void key_decoder_feed(KeyDecoder& decoder, uint8_t byte) {
 void key_decoder_timeout(KeyDecoder& decoder) {
     switch (decoder.state) {
     case DecoderState::ground: return;
-    case DecoderState::escape: push(decoder, control_key(kEscape)); break;
+    case DecoderState::escape: push(decoder, kEscapeKeystroke); break;
     default: push(decoder, kIgnoredKey); break;
     }
     to_ground(decoder);

@@ -1,12 +1,17 @@
 // Terminal input bytes to PC keystrokes (character code and scan code, as
 // INT 16h gives them). Pure: no I/O and no clock; the caller says when the
-// escape time-out has passed.
+// escape time-out has passed. Only the terminal's bytes come here: answers
+// from a file or pipe go to platform/host/answer_decoder.h, which knows no
+// sequences.
 //
 // Understood input:
 //   printable ASCII                 the character, with its key's scan code
 //   7F and 08                       Backspace (8)
-//   CR                              Enter (13); LF is Ctrl-Enter (10) from a
-//                                   terminal, Enter from a stream (CR LF once)
+//   CR, LF and CR LF                Enter (13), once (platform/host/
+//                                   line_ends.h): with ICRNL on, the terminal
+//                                   turns the Enter of keys typed before the
+//                                   program took it into LF, which cannot be
+//                                   told from Ctrl-J
 //   ESC alone (time-out)            Esc (27)
 //   ESC [ params final              CSI keys of xterm, the Linux console, rxvt
 //                                   and tmux: arrows, Home, End, Ins, Del, PgUp,
@@ -21,6 +26,7 @@
 // so that no piece of it is ever taken as typed text.
 #pragma once
 
+#include "platform/host/line_ends.h"
 #include "platform/keyboard.h"
 
 #include <stdint.h>
@@ -28,20 +34,14 @@
 // How long an ESC may wait for the rest of its sequence.
 constexpr int kEscapeTimeoutMs = 50;
 
-enum class KeySource : uint8_t {
-    terminal,  // a terminal in raw mode: Enter sends CR
-    stream,    // a pipe or file: lines end in LF or CR LF
-};
-
 enum class DecoderState : uint8_t { ground, escape, csi, csi_linux, ss3, utf8 };
 
 constexpr uint8_t kDecoderParamMax = 16;
 constexpr uint8_t kDecoderQueueMax = 4;
 
 struct KeyDecoder {
-    KeySource source;
     DecoderState state;
-    bool after_cr;              // stream: the last byte was CR, so an LF is its pair
+    LineEnds line_ends;
     bool broken;                // the open sequence can no longer be a known key
     uint8_t params[kDecoderParamMax];
     uint8_t param_length;
@@ -52,7 +52,7 @@ struct KeyDecoder {
     uint8_t queue_length;
 };
 
-void key_decoder_reset(KeyDecoder& decoder, KeySource source);
+void key_decoder_reset(KeyDecoder& decoder);
 
 // Takes one input byte; finished keys go to the decoder's queue.
 void key_decoder_feed(KeyDecoder& decoder, uint8_t byte);

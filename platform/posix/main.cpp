@@ -1,9 +1,12 @@
-// The entry point on a POSIX host: the terminal, the display model and the
-// wake-up pipe are made ready, then the program runs.
+// The entry point on a POSIX host: the command line and LPT1_TIMEOUT are
+// read, the terminal, the display model and the wake-up pipe are made
+// ready, then the program runs.
 #include "common/run_frame.h"
+#include "platform/host/exit_status.h"
 #include "platform/posix/command_line.h"
 #include "platform/posix/diagnostics.h"
 #include "platform/posix/display.h"
+#include "platform/posix/port.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/wait.h"
 #include "platform/system.h"
@@ -11,6 +14,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +42,7 @@ int main(int argc, char** argv) {
     open_missing_standard_descriptors();
     if (argc > 0) diagnostics_set_program_name(argv[0]);
     command_line_parse(kProgram, argc, argv);
+    if (!port_read_timeout()) exit(kExitUsage);
     // A spooler command is waited for at the end, even when the parent
     // had children reaped automatically.
     signal(SIGCHLD, SIG_DFL);

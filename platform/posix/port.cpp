@@ -3,6 +3,7 @@
 // at once, and a refused byte is waited for by the caller.
 #include "platform/posix/port.h"
 
+#include "platform/host/port_setting.h"
 #include "platform/posix/port_device.h"
 #include "platform/posix/port_report.h"
 #include "platform/posix/port_target.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-// How often a port is tried again when its driver cannot say when it will
-// take a byte, or another run holds it.
-constexpr int kRetryIntervalMs = 10;
-
 struct Port {
     bool open = false;
     int fd = -1;
@@ -30,6 +27,9 @@ struct Port {
 };
 
 Port port;
+
+// Where the target's name is kept.
+SettingCopy setting;
 
 void note_command_failure(int status) {
     if (WIFSIGNALED(status)) {
@@ -41,12 +41,22 @@ void note_command_failure(int status) {
 
 }  // namespace
 
-// 1. LPT1 and LPT1_TIMEOUT read;
+bool port_read_timeout() {
+    const char* found = getenv(kTimeoutVariable);
+    TimeoutSetting timeout = timeout_setting(found);
+    if (timeout.reading == TimeoutReading::refused) {
+        port_report_refused_timeout(found);
+        return false;
+    }
+    port.timeout_ms = timeout.ms;
+    return true;
+}
+
+// 1. LPT1 read;
 // 2. the command started, or the device or file opened (unset: the first
 //    default device there is).
 bool port_open(int* error) {
-    port.timeout_ms = port_target_timeout_ms(getenv("LPT1_TIMEOUT"));
-    PortTarget target = port_target_from_setting(getenv("LPT1"));
+    PortTarget target = port_target_from_setting(getenv("LPT1"), setting);
     bool no_default_device = false;
     if (target.kind == PortKind::default_device) {
         const char* found = device_default();
@@ -64,6 +74,10 @@ bool port_open(int* error) {
     case PortKind::empty_command:
         *error = EINVAL;
         port_report_unreachable("names an empty command after '%c'", kCommandMark);
+        return false;
+    case PortKind::too_long:
+        *error = E2BIG;
+        port_report_unreachable("is longer than %zu bytes", kSettingRoom - 1);
         return false;
     case PortKind::command: port.fd = spooler_start(target.name); break;
     default: port.fd = device_open(target.name); break;
@@ -111,7 +125,7 @@ WaitResult port_wait(WaitResult last, int64_t left_ms) {
 
 void port_note_timed_out() {
     char seconds[kSecondsTextRoom];
-    port_target_seconds_text(port.timeout_ms, seconds);
+    seconds_text(port.timeout_ms, seconds);
     if (!device_lock_pending()) {
         port_report_unreachable("no byte accepted within %s (LPT1_TIMEOUT)", seconds);
     } else if (pid_t holder = device_lock_holder(port.fd)) {
@@ -142,7 +156,7 @@ int port_finish(bool (*stop_waiting)()) {
         break;
     case SpoolerEnd::timed_out: {
         char seconds[kSecondsTextRoom];
-        port_target_seconds_text(port.timeout_ms, seconds);
+        seconds_text(port.timeout_ms, seconds);
         port_report_command_failed("still running after %s, ended", seconds);
         error = EIO;
         break;

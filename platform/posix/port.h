@@ -16,6 +16,11 @@
 
 #include <stdint.h>
 
+// Reads LPT1_TIMEOUT, at start, before anything is drawn or sent
+// (platform/host/port_setting.h). False when its value is refused: the line
+// that says so is on standard error.
+bool port_read_timeout();
+
 // Opens the port LPT1 names. False, with the errno, when it cannot be
 // reached; the reason is kept for standard error.
 bool port_open(int* error);

@@ -1,5 +1,6 @@
 #include "platform/posix/port_report.h"
 
+#include "platform/host/port_setting.h"
 #include "platform/posix/output_buffer.h"
 
 #include <stdarg.h>
@@ -37,7 +38,7 @@ enum class Prefix : uint8_t { port, program };
 // "LPT1 ", then what LPT1 names, where it names a port.
 void append_port(OutputBuffer& line) {
     output_append_text(line, "LPT1 ");
-    if (target.kind == PortKind::empty_command) return;
+    if (target.kind == PortKind::empty_command || target.kind == PortKind::too_long) return;
     if (target.kind == PortKind::command) output_append_text(line, "command ");
     output_append_text(line, target.name);
     output_append_text(line, ": ");
@@ -56,6 +57,19 @@ void write_line(CursorAt& cursor, Prefix prefix, const char* text, size_t length
 }
 
 }  // namespace
+
+void port_report_refused_timeout(const char* value) {
+    DiagnosticLineRoom room;
+    OutputBuffer line = diagnostics_start_line(room, CursorAt::line_start);
+    output_append_text(line, diagnostics_program_name());
+    output_append_text(line, ": ");
+    output_append_text(line, kTimeoutVariable);
+    output_append_text(line, " '");
+    output_append_text(line, value);
+    output_append_text(line, "' ");
+    output_append_text(line, kTimeoutRefusedWords);
+    diagnostics_end_line(line);
+}
 
 void port_report_set_target(PortTarget port) { target = port; }
 

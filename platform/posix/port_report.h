@@ -16,6 +16,9 @@
 // What is kept of the command's own output.
 constexpr size_t kCommandOutputLimit = 4096;
 
+// Writes at once the line that refuses LPT1_TIMEOUT's value `value`.
+void port_report_refused_timeout(const char* value);
+
 // The port the lines name; its name must last for the run.
 void port_report_set_target(PortTarget target);
 

@@ -2,6 +2,8 @@
 // takes the terminal and the signals over and gives them back.
 #include "platform/system.h"
 
+#include "platform/host/exit_status.h"
+#include "platform/posix/diagnostics.h"
 #include "platform/posix/display.h"
 #include "platform/posix/port.h"
 #include "platform/posix/signals.h"
@@ -29,19 +31,43 @@ bool limit_allows(int resource, rlim_t needed) {
     return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed;
 }
 
+void give_back() {
+    terminal_restore_modes();
+    signals_restore();
+}
+
 // 1. the cursor shown and the terminal's modes given back;
 // 2. stopped, as SIGTSTP would;
-// 3. after SIGCONT: keyboard mode again (the redraw follows).
+// 3. after SIGCONT: keyboard mode again (the redraw follows). A terminal
+//    that cannot have it again can give no key: the run ends as on a
+//    hang-up.
 void suspend() {
     display_release_cursor();
     terminal_restore_modes();
     signals_stop();
-    terminal_enter_keyboard_mode();
+    ModesFailure failure{};
+    if (!terminal_enter_keyboard_mode(&failure)) signals_note_hang_up();
 }
 
-void give_back() {
-    terminal_restore_modes();
-    signals_restore();
+// A shell may have put its own modes on the terminal meanwhile; one that
+// cannot be given the keyboard mode again ends the run as on a hang-up.
+void resume() {
+    if (!terminal_renew_keyboard_mode()) signals_note_hang_up();
+}
+
+// Without its keyboard mode the terminal would hold every key until a line
+// end that never comes: the run ends before anything is drawn or sent, as
+// a failed start-up check does, with a line that says why.
+[[noreturn]] void fail_without_keyboard_mode(ModesFailure failure) {
+    give_back();
+    DiagnosticLineRoom room;
+    OutputBuffer line = diagnostics_start_line(room, CursorAt::line_start);
+    output_append_text(line, diagnostics_program_name());
+    output_append_text(line, failure.step == ModesStep::read ? ": the terminal's modes cannot be read: "
+                                                             : ": the terminal cannot be put into its keyboard mode: ");
+    output_append_text(line, strerror(failure.error));
+    diagnostics_end_line(line);
+    exit(kExitNoKeyboardMode);
 }
 
 }  // namespace
@@ -72,12 +98,13 @@ void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     reactions.fault = on_fault;
     reactions.end = on_end;
     reactions.suspend = suspend;
-    reactions.resume = terminal_renew_keyboard_mode;
+    reactions.resume = resume;
     reactions.redraw = display_redraw;
     reactions.crash = terminal_restore_after_crash;
     signals_install(reactions);
     terminal_set_abandon_check(signals_end_pending);
-    terminal_enter_keyboard_mode();
+    ModesFailure failure{};
+    if (!terminal_enter_keyboard_mode(&failure)) fail_without_keyboard_mode(failure);
 }
 
 void dos_handlers_restore() { give_back(); }

@@ -30,6 +30,7 @@ struct Terminal {
     KeySource key_source = KeySource::stream;
     TerminalStrings strings{};
     bool modes_saved = false;
+    int modes_error = 0;  // why the modes could not be read
     bool keyboard_mode = false;
     struct termios found {};
 };
@@ -144,6 +145,7 @@ void terminal_open(Terminfo terminfo) {
     if (terminal.fd >= 0) {
         terminal.strings = terminfo == Terminfo::read ? load_strings(terminal.fd) : terminal_strings_vt100();
         terminal.modes_saved = tcgetattr(terminal.fd, &terminal.found) == 0;
+        if (!terminal.modes_saved) terminal.modes_error = errno;
         bool adds_return = terminal.modes_saved && (terminal.found.c_oflag & OPOST) && (terminal.found.c_oflag & ONLCR);
         if (adds_return) terminal.strings.line_end = "\n";
     } else {
@@ -204,16 +206,20 @@ bool set_modes(const struct termios& modes) {
 
 }  // namespace
 
-void terminal_enter_keyboard_mode() {
-    if (terminal.key_source != KeySource::terminal || !terminal.modes_saved || terminal.keyboard_mode) return;
+bool terminal_enter_keyboard_mode(ModesFailure* failure) {
+    if (terminal.key_source != KeySource::terminal || terminal.keyboard_mode) return true;
+    if (!terminal.modes_saved) {
+        *failure = ModesFailure{ModesStep::read, terminal.modes_error};
+        return false;
+    }
     terminal.keyboard_mode = set_modes(keyboard_modes());
+    if (!terminal.keyboard_mode) *failure = ModesFailure{ModesStep::set, errno};
+    return terminal.keyboard_mode;
 }
 
 // A shell may have put its own modes on the terminal while the program was
 // stopped (kill -STOP, then fg).
-void terminal_renew_keyboard_mode() {
-    if (terminal.keyboard_mode) set_modes(keyboard_modes());
-}
+bool terminal_renew_keyboard_mode() { return !terminal.keyboard_mode || set_modes(keyboard_modes()); }
 
 void terminal_restore_modes() {
     if (!terminal.keyboard_mode) return;

@@ -2,13 +2,17 @@
 // its sequences from terminfo and the modes that are given back at the end.
 #pragma once
 
-#include "platform/posix/key_decoder.h"
 #include "platform/posix/renderer.h"
 
 #include <stddef.h>
 #include <stdint.h>
 
 enum class Terminfo : uint8_t { read, skipped };
+
+enum class KeySource : uint8_t {
+    terminal,  // the terminal, in its keyboard mode
+    stream,    // standard input, a file or pipe: answers one a line
+};
 
 // Opens /dev/tty for the screen, reads its terminfo entry (the VT100 set
 // when there is none, or with Terminfo::skipped) and decides where keys come
@@ -30,10 +34,19 @@ TerminalSize terminal_size();
 // Keyboard mode while the program runs, when keys come from the terminal:
 // no echo and no line editing; Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q arrive as
 // bytes; only the quit key Ctrl-\ still raises a signal (the break key).
-void terminal_enter_keyboard_mode();
+// False when the terminal's modes could not be read (at open) or the mode
+// not set: no key could then be read as a key. `failure` says which, with
+// the errno.
+enum class ModesStep : uint8_t { read, set };
+struct ModesFailure {
+    ModesStep step;
+    int error;
+};
+bool terminal_enter_keyboard_mode(ModesFailure* failure);
 
-// The keyboard mode set again, when it is on, after a stop.
-void terminal_renew_keyboard_mode();
+// The keyboard mode set again, when it is on, after a stop. False when it
+// could not be: the terminal is lost to the run.
+bool terminal_renew_keyboard_mode();
 
 // The terminal's modes exactly as found. Safe to call twice.
 void terminal_restore_modes();

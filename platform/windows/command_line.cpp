@@ -1,5 +1,6 @@
 #include "platform/windows/command_line.h"
 
+#include "platform/host/exit_status.h"
 #include "platform/windows/diagnostics.h"
 
 #include <windows.h>
@@ -9,7 +10,6 @@ namespace {
 
 constexpr UINT kExitSuccess = 0;
 constexpr UINT kExitFailure = 1;
-constexpr UINT kExitUsage = 2;
 constexpr const char* kVersion = DORLPRINT_VERSION;
 
 constexpr const char* kSetterSummary =
@@ -28,13 +28,16 @@ constexpr const char* kCommonHelp =
     "                          'net use LPT1: \\\\server\\printer' sends them\n"
     "  LPT1=printer:NAME       the Windows printer queue NAME, as one RAW document\n"
     "  LPT1=FILE               a file, created if missing and appended to\n"
-    "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting (20)\n"
+    "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting: up to\n"
+    "                          86400, fractions allowed (unset: 20); any other\n"
+    "                          value is refused with exit status 2\n"
     "\n"
     "Ctrl-Break (or Ctrl-Pause) is the break key: it ends the run at once.\n"
     "\n"
-    "Exit status: 0 normal end or break key; 1 a start-up check failed;\n"
-    "2 a wrong argument; 24 printer time-out or no printer; 27 out of paper;\n"
-    "57 printer I/O error; 129 the console closed, logoff or shutdown.\n"
+    "Exit status: 0 normal end or break key; 1 a start-up check failed, or the\n"
+    "console has no keyboard mode; 2 a wrong argument or LPT1_TIMEOUT; 24 printer\n"
+    "time-out or no printer; 27 out of paper; 57 printer I/O error; 129 the\n"
+    "console closed, logoff or shutdown.\n"
     "\n";
 
 // Adds "Usage: NAME [--help | /?] [--version]" and its line end.
@@ -104,8 +107,9 @@ void command_line_parse(Program program, int argc, wchar_t** argv) {
             ++index;
             break;
         }
-        // "/?" is how Windows programs are asked for their help.
-        if (wcscmp(word, L"/?") == 0) show_help(program);
+        // "/?" is how Windows programs are asked for their help, and "-?"
+        // how many take it too.
+        if (wcscmp(word, L"/?") == 0 || wcscmp(word, L"-?") == 0) show_help(program);
         if (word[0] != L'-' || word[1] == L'\0') break;
         if (word[1] == L'-') {
             if (is_long_option(word + 2, L"help")) show_help(program);

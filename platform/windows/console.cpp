@@ -67,21 +67,26 @@ bool console_window(ConsoleWindow* found) {
     return true;
 }
 
-void console_enter_keyboard_mode() {
+bool console_enter_keyboard_mode(DWORD* error) {
     if (console.input_mode_known) {
         DWORD mode = (console.input_mode & ~kInputModeCleared) | kInputModeSet;
         console.input_mode_changed = SetConsoleMode(console.input, mode) != 0;
+        if (!console.input_mode_changed) {
+            *error = GetLastError();
+            return false;
+        }
         // Some console hosts put a new input mode into effect only at the
         // next read of the input, and until then echo keys and hold them
         // for a whole line. A peek is such a read and returns at once, so
         // no key typed from here on is echoed or held.
         INPUT_RECORD record;
         DWORD count = 0;
-        if (console.input_mode_changed) PeekConsoleInputW(console.input, &record, 1, &count);
+        PeekConsoleInputW(console.input, &record, 1, &count);
     }
     if (console.output_mode_known && (console.output_mode & kOutputModeSet) != kOutputModeSet) {
         console.output_mode_changed = SetConsoleMode(console.output, console.output_mode | kOutputModeSet) != 0;
     }
+    return true;
 }
 
 // The input mode goes back with the extended-flags bit as found: with it,

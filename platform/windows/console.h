@@ -33,8 +33,9 @@ bool console_window(ConsoleWindow* found);
 // Keyboard mode while the program runs, when keys come from the console:
 // no line input and no echo, and no processed input, so that Ctrl-C is an
 // ordinary key; size events come in as input. Quick-edit and insert mode
-// stay as found.
-void console_enter_keyboard_mode();
+// stay as found. False, with the Windows error, when the console's input
+// mode could not be set: no key could then be read as a key.
+bool console_enter_keyboard_mode(DWORD* error);
 
 // The input and output modes and the cursor's size and visibility exactly
 // as found. Safe to call twice.

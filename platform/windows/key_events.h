@@ -1,7 +1,7 @@
-// The console's key events and the bytes of a standard input that is not
-// the console, as the PC's keystrokes (character code and scan code, as
-// INT 16h gives them). Pure: no I/O, so it builds and is tested on every
-// host; the values are those of wincon.h and winuser.h.
+// The console's key events as the PC's keystrokes (character code and scan
+// code, as INT 16h gives them); a standard input that is not the console
+// goes to platform/host/answer_decoder.h. Pure: no I/O, so it builds and
+// is tested on every host; the values are those of wincon.h and winuser.h.
 //
 // Key events (key-down only; a key-up is dropped):
 //   Esc, by its virtual key        Esc (27, scan 01h): wine gives no character
@@ -14,14 +14,6 @@
 //   a key without a character      (0, scan): F-keys, the other arrows
 //   Shift, Ctrl, Alt, the locks    dropped, as the BIOS gives no keystroke
 //   and the Windows keys alone
-//
-// Standard input bytes, one answer a line:
-//   CR, LF, CR LF                  Enter, once
-//   08h and 7Fh                    Backspace
-//   ESC                            Esc: a file of answers has no sequences
-//   printable ASCII                the character
-//   UTF-8 character                one key above 127, as for a key event
-//   other control bytes            the byte, as its Ctrl key gives it
 #pragma once
 
 #include "platform/keyboard.h"
@@ -65,14 +57,3 @@ struct ConsoleKeyEvent {
 
 // The keystroke of `event`; false when the event gives none.
 bool key_event_keystroke(const ConsoleKeyEvent& event, Keystroke* key);
-
-struct StreamDecoder {
-    bool after_cr;  // the last byte was CR, so an LF is its pair
-    uint32_t code_point;
-    uint8_t continuation_left;
-};
-
-void stream_decoder_reset(StreamDecoder& decoder);
-
-// Takes one byte of standard input; true with `key` when it finishes one.
-bool stream_decoder_feed(StreamDecoder& decoder, uint8_t byte, Keystroke* key);

@@ -1,10 +1,13 @@
-// The entry point on Windows: the console, the display model and the
-// wake-up event are made ready, then the program runs.
+// The entry point on Windows: the command line and the port's settings are
+// read, the console, the display model and the wake-up event are made
+// ready, then the program runs.
 #include "common/run_frame.h"
+#include "platform/host/exit_status.h"
 #include "platform/windows/command_line.h"
 #include "platform/windows/console.h"
 #include "platform/windows/diagnostics.h"
 #include "platform/windows/display.h"
+#include "platform/windows/port.h"
 #include "platform/windows/wait.h"
 
 namespace {
@@ -20,6 +23,7 @@ constexpr Program kProgram = Program::setter;
 int wmain(int argc, wchar_t** argv) {
     if (argc > 0) diagnostics_set_program_name(argv[0]);
     command_line_parse(kProgram, argc, argv);
+    if (!port_read_settings()) ExitProcess(kExitUsage);
     console_open();
     display_init();
     wait_prepare();

@@ -4,6 +4,7 @@
 // a queue is handed each byte by the spooler.
 #include "platform/windows/port.h"
 
+#include "platform/host/port_setting.h"
 #include "platform/windows/diagnostics.h"
 #include "platform/windows/port_notes.h"
 #include "platform/windows/port_status.h"
@@ -40,7 +41,6 @@ namespace {
 constexpr DWORD kEndOfFile = 0xFFFFFFFF;
 
 struct Port {
-    bool configured = false;
     PortTarget target{PortKind::device, kDefaultDevice, sizeof kDefaultDevice - 1};
     int timeout_ms = kDefaultTimeoutMs;
     bool open = false;
@@ -61,15 +61,6 @@ char setting[kEnvironmentValueBytes];
 // as the system's calls take them: UTF-16, NUL-terminated and writable.
 wchar_t wide_name[kSystemTextUnits + 1];
 wchar_t document_name[kSystemTextUnits + 1];
-
-void configure() {
-    if (port.configured) return;
-    port.configured = true;
-    bool timeout_set = diagnostics_environment("LPT1_TIMEOUT", setting, sizeof setting);
-    port.timeout_ms = port_target_timeout_ms(timeout_set ? setting : nullptr);
-    bool port_set = diagnostics_environment("LPT1", setting, sizeof setting);
-    port.target = port_target_from_setting(port_set ? setting : nullptr);
-}
 
 void convert_name() {
     unicode_wide_from_utf8(port.target.name, port.target.name_length, wide_name, kSystemTextUnits + 1);
@@ -127,13 +118,22 @@ PortStep failed(DWORD windows_error, DWORD* error) {
 
 }  // namespace
 
-int port_timeout_ms() {
-    configure();
-    return port.timeout_ms;
+bool port_read_settings() {
+    bool timeout_set = diagnostics_environment(kTimeoutVariable, setting, sizeof setting);
+    TimeoutSetting timeout = timeout_setting(timeout_set ? setting : nullptr);
+    if (timeout.reading == TimeoutReading::refused) {
+        port_notes_refused_timeout(setting);
+        return false;
+    }
+    port.timeout_ms = timeout.ms;
+    bool port_set = diagnostics_environment("LPT1", setting, sizeof setting);
+    port.target = port_target_from_setting(port_set ? setting : nullptr);
+    return true;
 }
 
+int port_timeout_ms() { return port.timeout_ms; }
+
 DWORD port_open() {
-    configure();
     if (port.open) return 0;
     DWORD error = 0;
     switch (port.target.kind) {

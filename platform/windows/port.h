@@ -18,6 +18,11 @@
 
 #include <stdint.h>
 
+// Reads LPT1_TIMEOUT and LPT1, at start, before anything is drawn or sent
+// (platform/host/port_setting.h). False when LPT1_TIMEOUT's value is
+// refused: the line that says so is on standard error.
+bool port_read_settings();
+
 // How long a byte may wait, from LPT1_TIMEOUT.
 int port_timeout_ms();
 

@@ -1,14 +1,10 @@
 #include "platform/windows/port_notes.h"
 
+#include "platform/host/port_setting.h"
 #include "platform/windows/diagnostics.h"
 #include "platform/windows/text_output.h"
 
-#include <stdio.h>
-
 namespace {
-
-// Room for "NUMBER s", as %g writes a time-out.
-constexpr size_t kSecondsTextBytes = 32;
 
 struct Notes {
     bool unreachable_noted = false;
@@ -20,8 +16,8 @@ struct Notes {
 Notes notes;
 
 void put_seconds(TextOutput& line, int ms) {
-    char text[kSecondsTextBytes];
-    snprintf(text, sizeof text, "%g s", ms / 1000.0);
+    char text[kSecondsTextRoom];
+    seconds_text(ms, text);
     text_output_put(line, text);
 }
 
@@ -74,6 +70,19 @@ void report_document_failed(const PortTarget& target) {
 }
 
 }  // namespace
+
+void port_notes_refused_timeout(const char* value) {
+    TextOutput line;
+    diagnostics_line_begin(line);
+    diagnostics_put_program_name(line);
+    text_output_put(line, ": ");
+    text_output_put(line, kTimeoutVariable);
+    text_output_put(line, " '");
+    text_output_put(line, value);
+    text_output_put(line, "' ");
+    text_output_put(line, kTimeoutRefusedWords);
+    diagnostics_line_end(line);
+}
 
 void port_notes_unreachable(Unreachable reason, DWORD windows_error) {
     if (notes.unreachable_noted) return;

@@ -25,6 +25,9 @@ void port_notes_unreachable(Unreachable reason, DWORD windows_error);
 // Notes the Windows error that the queue's document failed with.
 void port_notes_document_failed(DWORD windows_error);
 
+// Writes at once the line that refuses LPT1_TIMEOUT's value `value`.
+void port_notes_refused_timeout(const char* value);
+
 // Writes a line for each note, about `target` and its time-out, with the
 // system's own message for an error; then forgets them.
 void port_notes_report(const PortTarget& target, int timeout_ms);

@@ -1,5 +1,6 @@
 // What the environment says printer port 1 is: the value of LPT1 read as a
-// port, and LPT1_TIMEOUT read as the longest wait for one byte.
+// port, by the rules both hosted platforms share (platform/host/
+// port_setting.h).
 //
 // Pure code: it builds and is tested on every host. Values are UTF-8.
 #pragma once
@@ -28,20 +29,13 @@ constexpr char kDefaultDevice[] = "\\\\.\\LPT1";
 
 // What marks a queue: "printer:NAME", the mark in any case, since the rest
 // of a Windows environment is read without regard to case. Spaces and tabs
-// around NAME are dropped: cmd's `set` keeps them without showing them.
+// around NAME are dropped, as around the whole value.
 constexpr char kQueueMark[] = "printer:";
 
-// The port LPT1 names (`setting` nullptr when it is unset):
-//   unset, empty or only spaces and tabs   the LPT1 device
-//   printer:NAME                           the queue NAME (no_queue when
-//                                          NAME is blank)
-//   \\.\NAME                               that device
-//   anything else                          a file at that path
+// The port LPT1 names (`setting` nullptr when it is unset), without the
+// blanks around the value:
+//   unset or blank   the LPT1 device
+//   printer:NAME     the queue NAME (no_queue when NAME is blank)
+//   \\.\NAME         that device
+//   anything else    a file at that path
 PortTarget port_target_from_setting(const char* setting);
-
-// The longest wait for one byte, in milliseconds, from LPT1_TIMEOUT
-// (`setting` nullptr when it is unset): a number of seconds from 0 (no
-// waiting) to a day, fractions allowed. Anything else, or nothing, gives
-// the 20 s a PC BIOS waits.
-constexpr int kDefaultTimeoutMs = 20000;
-int port_target_timeout_ms(const char* setting);

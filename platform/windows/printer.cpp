@@ -2,16 +2,13 @@
 // names, and the Windows error says what the status bits are.
 #include "platform/printer.h"
 
+#include "platform/host/port_setting.h"
 #include "platform/windows/events.h"
 #include "platform/windows/port.h"
 #include "platform/windows/port_status.h"
 #include "platform/windows/wait.h"
 
 namespace {
-
-// How often a port is tried again when it gave a byte back untaken, or
-// another run holds it.
-constexpr int64_t kRetryIntervalMs = 10;
 
 int64_t shorter(int64_t a, int64_t b) { return a < b ? a : b; }
 

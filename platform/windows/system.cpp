@@ -2,6 +2,7 @@
 // takes the console and its control events over and gives them back.
 #include "platform/system.h"
 
+#include "platform/host/exit_status.h"
 #include "platform/windows/console.h"
 #include "platform/windows/control.h"
 #include "platform/windows/diagnostics.h"
@@ -19,6 +20,20 @@ void give_back() {
     console_restore();
     control_remove();
     faults_remove();
+}
+
+// Without its keyboard mode the console would hold every key until a line
+// end and echo it: the run ends before anything is drawn or sent, as a
+// failed start-up check does, with a line that says why.
+[[noreturn]] void fail_without_keyboard_mode(DWORD error) {
+    give_back();
+    TextOutput line;
+    diagnostics_line_begin(line);
+    diagnostics_put_program_name(line);
+    text_output_put(line, ": the console cannot be put into its keyboard mode: ");
+    diagnostics_put_system_message(line, error);
+    diagnostics_line_end(line);
+    ExitProcess(kExitNoKeyboardMode);
 }
 
 }  // namespace
@@ -43,7 +58,8 @@ void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     events_install(on_end, wait_wake);
     control_install();
     faults_install(on_fault, console_restore);
-    console_enter_keyboard_mode();
+    DWORD error = 0;
+    if (!console_enter_keyboard_mode(&error)) fail_without_keyboard_mode(error);
 }
 
 void dos_handlers_restore() { give_back(); }

@@ -11,6 +11,7 @@ constexpr uint8_t kContinuation = 0x80;
 constexpr size_t kLongestSequence = 4;
 constexpr uint32_t kDecimalBase = 10;
 constexpr size_t kMostDecimalDigits = 10;  // of a 32-bit number
+constexpr char kFileLineEnd[] = "\r\n";
 
 bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
@@ -64,6 +65,19 @@ void write_out(TextOutput& output, size_t count) {
     output.used -= count;
 }
 
+// Adds the bytes as they are.
+void append(TextOutput& output, const char* text, size_t length) {
+    while (length > 0) {
+        if (output.used == kTextOutputBytes) write_out(output, whole_characters(output.bytes, output.used));
+        size_t room = kTextOutputBytes - output.used;
+        size_t taken = length < room ? length : room;
+        memcpy(output.bytes + output.used, text, taken);
+        output.used += taken;
+        text += taken;
+        length -= taken;
+    }
+}
+
 }  // namespace
 
 void text_output_begin(TextOutput& output, HANDLE handle) {
@@ -76,15 +90,20 @@ void text_output_begin(TextOutput& output, HANDLE handle) {
 
 void text_output_put(TextOutput& output, const char* text) { text_output_put_bytes(output, text, strlen(text)); }
 
+// A text file on Windows ends its lines in CR LF; the console takes LF.
 void text_output_put_bytes(TextOutput& output, const char* text, size_t length) {
+    if (output.console) {
+        append(output, text, length);
+        return;
+    }
     while (length > 0) {
-        if (output.used == kTextOutputBytes) write_out(output, whole_characters(output.bytes, output.used));
-        size_t room = kTextOutputBytes - output.used;
-        size_t taken = length < room ? length : room;
-        memcpy(output.bytes + output.used, text, taken);
-        output.used += taken;
-        text += taken;
-        length -= taken;
+        const char* line_end = static_cast<const char*>(memchr(text, '\n', length));
+        size_t line = line_end != nullptr ? static_cast<size_t>(line_end - text) : length;
+        append(output, text, line);
+        if (line_end == nullptr) return;
+        append(output, kFileLineEnd, sizeof kFileLineEnd - 1);
+        text += line + 1;
+        length -= line + 1;
     }
 }
 

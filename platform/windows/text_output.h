@@ -1,6 +1,7 @@
 // Text for standard output or error, in UTF-8, gathered in a fixed buffer
 // that is written out whenever it is full and at the end: as wide text when
-// the handle is the console, as UTF-8 bytes to a file or pipe. The help
+// the handle is the console, as UTF-8 bytes to a file or pipe, where each
+// line ends in CR LF as Windows text files do. The help
 // and every line fit in one buffer and go out in one write, unless a name
 // or an argument in them is very long. It calls nothing of the platform but
 // the conversions.

@@ -129,14 +129,14 @@ TEST_F(DosPrograms, AnswersFromARedirectedStandardInput) {
         std::string source;  // what follows "<"
     };
     std::vector<Redirected> runs;
-    for (size_t i = 0; i < kAnswerFiles.size(); ++i) runs.push_back({kAnswerFiles[i], "F" + std::to_string(i) + ".TXT"});
+    for (size_t i = 0; i < answer_files().size(); ++i) runs.push_back({answer_files()[i], "F" + std::to_string(i) + ".TXT"});
     runs.push_back({{"nul_device", "", "", "", kResetStream}, "NUL"});
     runs.push_back({{"ctrl_z_ends_the_answers", "y\r\n\x1ay\r\n", "y", "", kCompactStream}, "CTRLZ.TXT"});
 
     DosBoxSession session;
     for (size_t i = 0; i < runs.size(); ++i) {
         const std::string name = "R" + std::to_string(i);
-        if (runs[i].source != "NUL") session.put_file(runs[i].source, runs[i].file.contents);
+        if (runs[i].source != "NUL") session.put_file(runs[i].source, runs[i].file.bytes);
         session.printer_script();
         session.dump(name + "B");
         session.line("DORLPRNT < " + runs[i].source);

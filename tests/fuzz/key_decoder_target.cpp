@@ -1,8 +1,7 @@
 // Fuzz target: the POSIX host's key decoder, terminal bytes to PC keystrokes.
 //
 // Input bytes:
-//   0      bit 0: the bytes come from a stream (pipe or file), not a terminal
-//   1      n, then n bytes of split marks: bit i of mark byte i / 8 set means
+//   0      n, then n bytes of split marks: bit i of mark byte i / 8 set means
 //          that a read ends after stream byte i and the escape time-out runs
 //          out before the next one arrives
 //   then   the stream itself.
@@ -87,7 +86,6 @@ bool same_keys(const std::vector<Keystroke>& a, const std::vector<Keystroke>& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
-    KeySource source = input.byte() & 1 ? KeySource::stream : KeySource::terminal;
     std::vector<uint8_t> marks(input.byte());
     for (uint8_t& mark : marks) mark = input.byte();
     std::vector<uint8_t> stream;
@@ -96,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // As the keyboard reads it, noting where a time-out cut a sequence.
     KeyDecoder decoder;
-    key_decoder_reset(decoder, source);
+    key_decoder_reset(decoder);
     std::vector<Keystroke> keys;
     std::vector<size_t> cuts;
     for (size_t i = 0; i < stream.size(); ++i) {
@@ -114,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cuts.push_back(stream.size());
     for (size_t cut : cuts) {
         KeyDecoder own;
-        key_decoder_reset(own, source);
+        key_decoder_reset(own);
         for (size_t i = start; i < cut; ++i) feed(own, stream[i], pieces);
         time_out(own, pieces);
         start = cut;

@@ -30,9 +30,9 @@ Key key_of(Keystroke key) {
 
 // Feeds `bytes`, then the escape time-out, and returns every key that came
 // out.
-std::vector<Key> decode(const std::string& bytes, KeySource source = KeySource::terminal) {
+std::vector<Key> decode(const std::string& bytes) {
     KeyDecoder decoder;
-    key_decoder_reset(decoder, source);
+    key_decoder_reset(decoder);
     std::vector<Key> keys;
     auto drain = [&] {
         Keystroke key;
@@ -66,7 +66,9 @@ TEST(KeyDecoder, SingleBytesAndSequencesFromTerminals) {
         {"printable", "yY ~", {typed('y'), typed('Y'), typed(' '), typed('~')}},
         {"DEL and BS are Backspace", "\x7f\x08", {kBackspace, kBackspace}},
         {"CR is Enter", "\r", {kEnter}},
-        {"LF from a terminal is Ctrl-Enter", "\n", {typed(10)}},
+        {"LF is Enter too, as ICRNL leaves a key typed ahead", "\n", {kEnter}},
+        {"CR LF is one Enter, as a terminal in new-line mode sends it", "\r\n", {kEnter}},
+        {"LF LF and CR CR are two", "\n\n\r\r", {kEnter, kEnter, kEnter, kEnter}},
         {"Ctrl-C and Ctrl-S are plain keys", "\x03\x13", {typed(3), typed(19)}},
         {"NUL is Ctrl-2", std::string(1, '\0'), {kNoCharacter}},
         {"Tab", "\t", {typed(9)}},
@@ -106,21 +108,9 @@ TEST(KeyDecoder, SingleBytesAndSequencesFromTerminals) {
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
 }
 
-TEST(KeyDecoder, StreamLinesEndInLfOrCrLfOnce) {
-    const Case cases[] = {
-        {"LF", "y\n", {typed('y'), kEnter}},
-        {"CR LF once", "y\r\n", {typed('y'), kEnter}},
-        {"CR alone", "y\r", {typed('y'), kEnter}},
-        {"two empty lines", "\n\n", {kEnter, kEnter}},
-        {"CR LF LF is two", "\r\n\n", {kEnter, kEnter}},
-        {"CR CR LF is two", "\r\r\n", {kEnter, kEnter}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes, KeySource::stream), c.keys) << c.name;
-}
-
 TEST(KeyDecoder, EscWaitsForTheTimeOutAndSequencesNeverLeakPieces) {
     KeyDecoder decoder;
-    key_decoder_reset(decoder, KeySource::terminal);
+    key_decoder_reset(decoder);
     Keystroke key;
     key_decoder_feed(decoder, 0x1b);
     EXPECT_TRUE(key_decoder_pending(decoder));

@@ -120,39 +120,6 @@ TEST_P(Answers, FirstAnswerDecidesWhetherCompactPrintIsSet) {
 // Esc's on an empty line, whose effect a terminal cannot wait for.
 INSTANTIATE_TEST_SUITE_P(Rules, Answers, ::testing::ValuesIn(terminal_rules()), ::testing::PrintToStringParamName());
 
-// ---- keys from standard input ----
-
-TEST_F(Programs, KeysFromAPipeOrAnEndedInput) {
-    struct Case {
-        const char* name;
-        std::string input;
-        StandardInput kind;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"two yes lines", "y\ny\n", StandardInput::pipe, kCondensedCompactStream},
-        {"CR LF counts once", "y\r\ny\r\n", StandardInput::pipe, kCondensedCompactStream},
-        {"end of input answers the second question", "y\n", StandardInput::pipe, kCompactStream},
-        {"end of input in the middle of a line", "y", StandardInput::pipe, kCompactStream},
-        {"/dev/null", "", StandardInput::null, kResetStream},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        RunOptions o = options(kDorlprint);
-        o.environment = {"LPT1=" + dir.path("lpt1.prn")};
-        o.input = c.kind;
-        PtySession s(o);
-        if (c.kind == StandardInput::pipe) {
-            s.pipe_input(c.input);
-            s.close_pipe_input();
-        }
-        expect_clean_end(s, 0);
-        EXPECT_EQ(hex(read_file(dir.path("lpt1.prn"))), c.bytes);
-        EXPECT_EQ(s.screen().row(4).rfind(kFirstQuestion, 0), 0u) << s.screen().text();
-    }
-}
-
 // ---- the break key ----
 
 TEST_F(Programs, QuitKeyAtTheFirstPromptEndsSilently) {
@@ -429,6 +396,11 @@ protected:
         ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
         reader_ = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(reader_, 0);
+        fill();
+    }
+    void TearDown() override { close(reader_); }
+
+    void fill() {
         int writer = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
         ASSERT_GE(writer, 0);
         std::string block(4096, 'F');
@@ -438,7 +410,6 @@ protected:
         }
         close(writer);
     }
-    void TearDown() override { close(reader_); }
 
     // Everything in the FIFO, filler included; what the program sent is
     // what follows the filler.
@@ -471,15 +442,21 @@ TEST_F(BlockedPort, SigintWhileAByteWaitsFinishesTheItemThenEnds) {
     EXPECT_EQ(s.keys_left(), "") << "the keys typed ahead reach the shell";
 }
 
+// The blanks around a value are dropped, as cmd's `set X=0.3 & prog` and a
+// careless `LPT1_TIMEOUT=" 0.3"` leave them.
 TEST_F(BlockedPort, TimeOutAfterLpt1Timeout) {
-    RunOptions o = options(kNodorlprint, {"LPT1=" + fifo_, "LPT1_TIMEOUT=0.3"});
-    o.stderr_path = dir_.path("err");
-    PtySession s(o);
-    expect_clean_end(s, 24);
-    EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + kErrorRow24);
-    EXPECT_EQ(read_file(dir_.path("err")),
-              "nodorlprint: LPT1 " + fifo_ + ": no byte accepted within 0.3 s (LPT1_TIMEOUT)\n");
-    EXPECT_EQ(drain(), "");
+    for (const char* timeout : {"0.3", " 0.3\t"}) {
+        SCOPED_TRACE(timeout);
+        RunOptions o = options(kNodorlprint, {"LPT1=" + fifo_, std::string("LPT1_TIMEOUT=") + timeout});
+        o.stderr_path = dir_.path("err");
+        PtySession s(o);
+        expect_clean_end(s, 24);
+        EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + kErrorRow24);
+        EXPECT_EQ(read_file(dir_.path("err")),
+                  "nodorlprint: LPT1 " + fifo_ + ": no byte accepted within 0.3 s (LPT1_TIMEOUT)\n");
+        EXPECT_EQ(drain(), "");
+        fill();
+    }
 }
 
 TEST_F(BlockedPort, SigtermEndsEvenFromABlockedWrite) {

@@ -128,6 +128,17 @@ void set_limit(int resource, long bytes) {
     die("exec");
 }
 
+// Waits until the terminal holds `count` bytes of input, the lines typed
+// before the program starts; the line mode counts only whole lines.
+void wait_for_typed_ahead(size_t count) {
+    int64_t deadline = now_ms() + kDefaultWaitMs;
+    int held = 0;
+    while (count > 0 && ioctl(0, FIONREAD, &held) == 0 && static_cast<size_t>(held) < count && now_ms() < deadline) {
+        struct timespec pause = {0, 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 // The session leader: like a shell, it puts the program in a foreground
 // process group of its own and waits for it; its exit status is the
 // program's (128 + the signal when a signal ended it), and the program's
@@ -154,6 +165,7 @@ void set_limit(int resource, long bytes) {
     }
     tcgetattr(0, &r.modes);
     write_all(1, options.shell_output.data(), options.shell_output.size());
+    wait_for_typed_ahead(options.typed_ahead.size());
     pid_t program = fork();
     if (program < 0) die("fork");
     if (program == 0) {
@@ -199,6 +211,7 @@ PtySession::PtySession(const RunOptions& options) : screen_(options.rows, option
         int input_read = input[0] >= 0 ? dup(input[0]) : -1;
         run_session(options, report[1], input_read, keys_left[1]);
     }
+    type(options.typed_ahead);
     close(report[1]);
     close(keys_left[1]);
     keys_left_pipe_ = keys_left[0];
@@ -227,7 +240,12 @@ PtySession::~PtySession() {
 
 void PtySession::type(const std::string& bytes) { write_all(master_, bytes.data(), bytes.size()); }
 
-void PtySession::pipe_input(const std::string& bytes) { write_all(input_pipe_, bytes.data(), bytes.size()); }
+// A program may end before it has read all it was given: the rest is lost,
+// and the write gives EPIPE rather than a signal.
+void PtySession::pipe_input(const std::string& bytes) {
+    ::signal(SIGPIPE, SIG_IGN);
+    write_all(input_pipe_, bytes.data(), bytes.size());
+}
 
 void PtySession::close_pipe_input() {
     if (input_pipe_ >= 0) close(input_pipe_);

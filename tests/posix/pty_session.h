@@ -30,6 +30,10 @@ struct RunOptions {
     std::string stdout_path;  // empty: the terminal
     std::string stderr_path;
     std::string shell_output;  // what the "shell" writes to the terminal first
+    // Keys typed before the program starts, while the terminal is in the
+    // shell's line mode (ICRNL turns their CR into LF): the program starts
+    // once the terminal holds them all.
+    std::string typed_ahead;
     long data_limit = 0;       // RLIMIT_DATA for the program, bytes; 0: none
     long stack_limit = 0;            // RLIMIT_STACK for the program, bytes; 0: as inherited
     long file_size_limit = -1;       // RLIMIT_FSIZE for the program, bytes; -1: none

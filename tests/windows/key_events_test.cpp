@@ -1,10 +1,8 @@
-// Console key events and standard input bytes to PC keystrokes.
+// Console key events to PC keystrokes.
 #include "platform/windows/key_events.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -70,55 +68,5 @@ TEST_P(WindowsKeyEventTest, GivesThePcKeystroke) {
 
 INSTANTIATE_TEST_SUITE_P(Events, WindowsKeyEventTest, testing::ValuesIn(kEventCases),
                          [](const testing::TestParamInfo<EventCase>& param_info) { return param_info.param.name; });
-
-// The characters of the keys that `bytes` give.
-std::vector<int> stream_keys(const std::string& bytes) {
-    StreamDecoder decoder;
-    stream_decoder_reset(decoder);
-    std::vector<int> keys;
-    for (unsigned char byte : bytes) {
-        Keystroke key;
-        if (stream_decoder_feed(decoder, byte, &key)) keys.push_back(key.character);
-    }
-    return keys;
-}
-
-struct StreamCase {
-    const char* name;
-    std::string bytes;
-    std::vector<int> keys;
-};
-
-const StreamCase kStreamCases[] = {
-    {"lf_lines", "y\nn\n", {'y', 13, 'n', 13}},
-    {"cr_lf_lines", "y\r\nn\r\n", {'y', 13, 'n', 13}},
-    {"cr_lines", "y\rn\r", {'y', 13, 'n', 13}},
-    {"empty_lines", "\n\r\n\r\r\n", {13, 13, 13, 13}},
-    {"lf_cr_is_two_lines", "\n\r", {13, 13}},
-    {"erase_bytes", "ab\x7f\x08", {'a', 'b', 8, 8}},
-    {"esc_alone", "\x1b[A", {27, '[', 'A'}},
-    {"utf8_e_acute", "\xc3\xa9", {0x82}},
-    {"utf8_not_in_code_page", "\xe2\x82\xac", {0xFF}},
-    {"utf8_broken_by_ascii", "\xc3y", {'y'}},
-    {"stray_continuation", "\xa9y", {'y'}},
-};
-
-class WindowsStreamDecoderTest : public testing::TestWithParam<StreamCase> {};
-
-TEST_P(WindowsStreamDecoderTest, GivesOneAnswerALine) { EXPECT_EQ(stream_keys(GetParam().bytes), GetParam().keys); }
-
-INSTANTIATE_TEST_SUITE_P(Bytes, WindowsStreamDecoderTest, testing::ValuesIn(kStreamCases),
-                         [](const testing::TestParamInfo<StreamCase>& param_info) { return param_info.param.name; });
-
-TEST(WindowsStreamDecoderTest, EnterAndEraseHaveThePcScanCodes) {
-    StreamDecoder decoder;
-    stream_decoder_reset(decoder);
-    Keystroke key;
-    ASSERT_TRUE(stream_decoder_feed(decoder, '\n', &key));
-    EXPECT_EQ(key.scan, 0x1C);
-    ASSERT_TRUE(stream_decoder_feed(decoder, 0x7F, &key));
-    EXPECT_EQ(key.character, 8);
-    EXPECT_EQ(key.scan, 0x0E);
-}
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Printer port 1 on Windows, below the Win32 calls: what LPT1 and
-// LPT1_TIMEOUT name, and what a Windows error becomes as printer status.
+// Printer port 1 on Windows, below the Win32 calls: what LPT1 names, and
+// what a Windows error becomes as printer status.
 #include "platform/printer.h"
 #include "platform/windows/port_status.h"
 #include "platform/windows/port_target.h"
@@ -67,7 +67,7 @@ TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
         {"printer:", PortKind::no_queue, ""},
         {"printer:   ", PortKind::no_queue, ""},
         {"printer:\t", PortKind::no_queue, ""},
-        {" printer:x", PortKind::file, " printer:x"},  // not the mark: left to the system's path rules
+        {" printer:x ", PortKind::queue, "x"},  // `set LPT1=printer:x & prog` keeps the blank
         {"printers:x", PortKind::file, "printers:x"},
         {"printer", PortKind::file, "printer"},
         {"\\\\.\\LPT2", PortKind::device, "\\\\.\\LPT2"},
@@ -76,28 +76,14 @@ TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
         {"capture.prn", PortKind::file, "capture.prn"},
         {"\\\\server\\share\\capture.prn", PortKind::file, "\\\\server\\share\\capture.prn"},
         {"c:/forms/Büro.prn", PortKind::file, "c:/forms/Büro.prn"},
-        {" capture.prn", PortKind::file, " capture.prn"},
+        {" capture.prn\t", PortKind::file, "capture.prn"},
+        {"\t\\\\.\\LPT2 ", PortKind::device, "\\\\.\\LPT2"},
     };
     for (const Case& c : cases) {
         const char* shown = c.setting == nullptr ? "(unset)" : c.setting;
         PortTarget target = port_target_from_setting(c.setting);
         EXPECT_EQ(target.kind, c.kind) << shown;
         EXPECT_EQ(std::string(target.name, target.name_length), c.name) << shown;
-    }
-}
-
-TEST(WindowsPortTarget, TimeOutIsSecondsUpToADayElseTheBiosDefault) {
-    struct Case {
-        const char* setting;
-        int ms;
-    };
-    const Case cases[] = {
-        {nullptr, 20000}, {"", 20000},    {"5", 5000},         {"0", 0},          {"0.3", 300},
-        {"1e1", 10000},   {"5s", 20000},  {"86400", 86400000}, {"86400.5", 20000}, {"-1", 20000},
-        {"abc", 20000},   {"5 ", 20000},  {"inf", 20000},      {"nan", 20000},    {"1e400", 20000},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(port_target_timeout_ms(c.setting), c.ms) << (c.setting == nullptr ? "(unset)" : c.setting);
     }
 }
 

@@ -260,7 +260,8 @@ TEST_F(WineFixture, ANarrowConsoleGetsTheFortyColumnMode) {
 // ---- the command line ----
 
 // The options are taken before the console is touched: nothing is drawn and
-// nothing is sent, whatever the outcome.
+// nothing is sent, whatever the outcome. Text to a file ends its lines in
+// CR LF, as Windows text files do.
 TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
     struct Case {
         const char* name;
@@ -269,9 +270,10 @@ TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
         std::string output_start;
     };
     const Case cases[] = {
-        {"help", {"--help"}, 0, "Usage: dorlprint [--help | /?] [--version]\n"},
-        {"windows_help", {"/?"}, 0, "Usage: dorlprint [--help | /?] [--version]\n"},
-        {"version", {"--version"}, 0, "dorlprint " DORLPRINT_VERSION "\n"},
+        {"help", {"--help"}, 0, "Usage: dorlprint [--help | /?] [--version]\r\n"},
+        {"windows_help", {"/?"}, 0, "Usage: dorlprint [--help | /?] [--version]\r\n"},
+        {"windows_help_with_a_dash", {"-?"}, 0, "Usage: dorlprint [--help | /?] [--version]\r\n"},
+        {"version", {"--version"}, 0, "dorlprint " DORLPRINT_VERSION "\r\n"},
         {"unknown_option", {"-x"}, 2, ""},
         {"argument", {"LPT2"}, 2, ""},
     };
@@ -306,8 +308,8 @@ TEST_F(WineFixture, ARefusalLongerThanTheOutputBufferComesOutWhole) {
         EXPECT_EQ(s.wait_exit(), 2);
     }
     EXPECT_EQ(read_file(dir_.path("err")), "dorlprint: unexpected argument '" + argument +
-                                               "'\nUsage: dorlprint [--help | /?] [--version]\n"
-                                               "Try 'dorlprint --help' for more information.\n");
+                                               "'\r\nUsage: dorlprint [--help | /?] [--version]\r\n"
+                                               "Try 'dorlprint --help' for more information.\r\n");
     EXPECT_EQ(printed(), "");
 }
 
