@@ -35,7 +35,7 @@ constexpr const char* kCommonHelp =
     "57 printer I/O error or a failed spooler command; 128+N ended by signal N.\n"
     "\n";
 
-void usage_line(FILE* out) { fprintf(out, "Usage: %s [--help] [--version]\n", diagnostics_program_name()); }
+void usage_line(FILE* out) { fprintf(out, "Usage: %s [-h | --help | --version]\n", diagnostics_program_name()); }
 
 [[noreturn]] void finish_output(FILE* out) {
     exit(fflush(out) == 0 && !ferror(out) ? EXIT_SUCCESS : EXIT_FAILURE);
