@@ -1,11 +1,13 @@
 # dorlprint_configure_pages(OUTPUT_DIRECTORY DIR DOS_DIRECTORY DIR DOS ON|OFF
-#                           VERSION V SOURCES PAGE.in... OUTPUT_VARIABLE VAR)
-# configures each PAGE.in into DIR/PAGE: the version in .Os and, when the
-# DOS programs are built, their place in FILES. VAR gets the pages' paths.
+#                           VERSION V DATE D SOURCES PAGE.in... OUTPUT_VARIABLE VAR)
+# configures each PAGE.in into DIR/PAGE: the release's date in .Dd, its
+# version in .Os and, when the DOS programs are built, their place in
+# FILES. VAR gets the pages' paths.
 # Used at configure time and, from install_pages.cmake, at install time.
 function(dorlprint_configure_pages)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT_DIRECTORY;DOS_DIRECTORY;DOS;VERSION;OUTPUT_VARIABLE" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT_DIRECTORY;DOS_DIRECTORY;DOS;VERSION;DATE;OUTPUT_VARIABLE" "SOURCES")
   set(PROJECT_VERSION ${arg_VERSION})
+  set(DORLPRINT_RELEASE_DATE ${arg_DATE})
   set(pages)
   foreach(source ${arg_SOURCES})
     get_filename_component(page ${source} NAME_WLE)

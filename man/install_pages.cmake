@@ -11,7 +11,8 @@ foreach(kind datadir mandir)
 endforeach()
 
 dorlprint_configure_pages(OUTPUT_DIRECTORY ${dorlprint_man_work} DOS_DIRECTORY ${datadir}/dorlprint/dos
-  DOS ${dorlprint_man_dos} VERSION ${dorlprint_man_version} SOURCES ${dorlprint_man_sources} OUTPUT_VARIABLE pages)
+  DOS ${dorlprint_man_dos} VERSION ${dorlprint_man_version} DATE "${dorlprint_man_date}"
+  SOURCES ${dorlprint_man_sources} OUTPUT_VARIABLE pages)
 foreach(page ${pages})
   execute_process(COMMAND gzip -9nc ${page} OUTPUT_FILE ${page}.gz RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -1,36 +1,20 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack in a temporary folder and checks what
-# it holds: exactly the expected files, sane modes, the runtime dependencies
-# dpkg-shlibdeps found, and the control fields.
-# Usage: check_package.sh CPACK_CONFIG "FILE;FILE..." "DEPENDENCY;..." SUGGESTS
-# Exits 77 (skipped) when a packaging tool is missing.
+# Checks what the package debian_build.sh made in WORK_DIR holds, though it
+# was built under umask 077 inside someone else's git repository: exactly
+# the expected files with sane modes and owners, the libraries the programs
+# link, and the version and maintainer of the newest changelog entry. The
+# DOS programs are expected on x86, whose g++ makes 16-bit code, and with
+# them DOSBox among the suggestions.
+# Usage: check_package.sh WORK_DIR
 set -uo pipefail
 
-readonly kSkip=77
-config=$1
-IFS=';' read -r -a expected_files <<<"$2"
-IFS=';' read -r -a expected_dependencies <<<"${3:-}"
-expected_suggests=${4:-}
-
-for tool in cpack dpkg-deb dpkg-shlibdeps file; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit "$kSkip"; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/dorlprint-package.XXXXXX") || exit 1
-trap 'rm -rf -- "$work"' EXIT
-
-if ! timeout 240 cpack -G DEB --config "$config" -B "$work" >"$work/cpack.log" 2>&1; then
-  echo "FAIL: cpack could not build the package"
-  cat "$work/cpack.log"
-  exit 1
-fi
-packages=("$work"/*.deb)
-if [ "${#packages[@]}" -ne 1 ] || [ ! -f "${packages[0]}" ]; then
-  echo "FAIL: expected one package, found: ${packages[*]}"
-  exit 1
-fi
+work=${1:?usage: check_package.sh WORK_DIR}
+mapfile -t packages < <(ls -- "$work"/elsewhere/dorlprint_*.deb 2>/dev/null)
+[ "${#packages[@]}" -eq 1 ] || { echo "FAIL: expected one package in $work/elsewhere, found: ${packages[*]}"; exit 1; }
 deb=${packages[0]}
 echo "package: $(basename "$deb")"
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+changelog=$source_dir/debian/changelog
 
 failures=0
 fail() {
@@ -38,10 +22,21 @@ fail() {
   failures=$((failures + 1))
 }
 
+expected=(usr/bin/dorlprint usr/bin/nodorlprint
+  usr/share/man/man1/dorlprint.1.gz usr/share/man/man1/nodorlprint.1.gz
+  usr/share/doc/dorlprint/copyright usr/share/doc/dorlprint/changelog.gz)
+expected_suggests="cups-client"
+case $(dpkg-architecture -qDEB_HOST_ARCH_CPU) in
+  amd64 | i386)
+    expected+=(usr/share/dorlprint/dos/DORLPRNT.COM usr/share/dorlprint/dos/NODORLPR.COM)
+    expected_suggests="cups-client, dosbox"
+    ;;
+esac
+
 # The regular files, without the leading ./ of the archive.
-dpkg-deb --contents "$deb" >"$work/contents"
-actual=$(awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' "$work/contents" | sort)
-wanted=$(printf '%s\n' "${expected_files[@]}" | sort)
+contents=$(dpkg-deb --contents "$deb")
+actual=$(awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' <<<"$contents" | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
 if [ "$actual" != "$wanted" ]; then
   fail "the package's files differ from the expected ones:"
   diff <(echo "$wanted") <(echo "$actual")
@@ -57,24 +52,25 @@ while read -r mode owner _ _ _ path; do
       esac ;;
   esac
   [ "$owner" = root/root ] || fail "$path is owned by $owner"
-done <"$work/contents"
+done <<<"$contents"
 
-depends=$(dpkg-deb --field "$deb" Depends)
+field() { dpkg-deb --field "$deb" "$1"; }
+depends=$(field Depends)
 echo "Depends: $depends"
-for dependency in "${expected_dependencies[@]}"; do
-  [ -n "$dependency" ] || continue
-  grep -Eq "(^|, )$dependency( |,|$)" <<<"$depends" || fail "Depends lacks $dependency"
+for library in libc6 libtinfo6; do
+  grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library"
 done
-[ "$(dpkg-deb --field "$deb" Section)" = utils ] || fail "Section is not utils"
-suggests=$(dpkg-deb --field "$deb" Suggests)
-[ "$suggests" = "$expected_suggests" ] || fail "Suggests is '$suggests', expected '$expected_suggests'"
-maintainer=$(dpkg-deb --field "$deb" Maintainer)
-[ -n "$maintainer" ] || fail "no Maintainer"
-# The changelog's entry is signed by the maintainer of the package.
-dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/dorlprint/changelog.gz | gzip -dc >"$work/changelog"
-grep -qF -- " -- $maintainer  " "$work/changelog" || fail "the changelog is not signed by $maintainer: $(tail -n 1 "$work/changelog")"
-description=$(dpkg-deb --field "$deb" Description)
-[ "$(wc -l <<<"$description")" -gt 1 ] || fail "the Description has no long text: $description"
+[ "$(field Suggests)" = "$expected_suggests" ] || fail "Suggests is '$(field Suggests)', expected '$expected_suggests'"
+[ "$(field Section)" = utils ] || fail "Section is '$(field Section)', not utils"
+[ "$(wc -l <<<"$(field Description)")" -gt 1 ] || fail "the Description has no long text"
+version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the changelog's is '$version'"
+maintainer=$(dpkg-parsechangelog -l "$changelog" -S Maintainer)
+[ "$(field Maintainer)" = "$maintainer" ] ||
+  fail "Maintainer is '$(field Maintainer)', the changelog's entry is signed by '$maintainer'"
+# The package's changelog is debian/changelog itself.
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/dorlprint/changelog.gz | gzip -dc |
+  cmp -s - "$changelog" || fail "usr/share/doc/dorlprint/changelog.gz is not debian/changelog"
 
-[ "$failures" -eq 0 ] && echo "ok: files, modes and control fields"
+[ "$failures" -eq 0 ] && echo "ok: files, modes and control fields (Version $version, Maintainer $maintainer)"
 [ "$failures" -eq 0 ]

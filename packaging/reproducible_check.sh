@@ -1,20 +1,39 @@
 #!/usr/bin/env bash
-# Builds the package a second time, in another folder, and compares it byte
-# for byte with the one build_package.sh made in FIRST_BUILD_DIR.
-# Usage: reproducible_check.sh FIRST_BUILD_DIR SECOND_BUILD_DIR
+# Builds the binary packages twice more from the source package that
+# debian_build.sh made in WORK_DIR, with reprotest: the second build in
+# another umask, build path, clock (months ahead, through faketime), time
+# zone, locale, environment, home folder, PATH, kernel name, address layout
+# and number of CPUs. Both packages must come out the same bytes, and the
+# same as those of debian_build.sh, which was built under umask 077 and ran
+# the tests (these two leave them out). reprotest's work goes into STORE_DIR.
+# Usage: reproducible_check.sh WORK_DIR STORE_DIR
+# Exits 77 (skipped) when reprotest or faketime is not installed.
 set -uo pipefail
 
-first=${1:?usage: reproducible_check.sh FIRST_BUILD_DIR SECOND_BUILD_DIR}
-second=${2:?usage: reproducible_check.sh FIRST_BUILD_DIR SECOND_BUILD_DIR}
-here=$(dirname "$0")
-packages=("$first"/package/*.deb)
-[ -f "${packages[0]}" ] || { echo "FAIL: no package in $first/package"; exit 1; }
-"$here/build_package.sh" "$second" || exit $?
-name=$(basename "${packages[0]}")
-sha256sum "${packages[0]}" "$second/package/$name"
-if ! cmp "${packages[0]}" "$second/package/$name"; then
-  echo "FAIL: two builds of the same source gave different packages"
-  command -v diffoscope >/dev/null && diffoscope "${packages[0]}" "$second/package/$name" | head -n 60
+readonly kSkip=77
+readonly kVariations=-all,+umask,+build_path,+time,+timezone,+locales,+environment,+home,+exec_path,+kernel,+aslr,+num_cpus
+work=${1:?usage: reproducible_check.sh WORK_DIR STORE_DIR}
+store=${2:?usage: reproducible_check.sh WORK_DIR STORE_DIR}
+for tool in reprotest faketime; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool (Debian package $tool) is not installed"; exit "$kSkip"; }
+done
+mapfile -t sources < <(ls -- "$work"/elsewhere/dorlprint_*.dsc 2>/dev/null)
+[ "${#sources[@]}" -eq 1 ] || { echo "FAIL: expected one source package in $work/elsewhere, found: ${sources[*]}"; exit 1; }
+
+rm -rf -- "$store"
+log=$(mktemp "${TMPDIR:-/tmp}/dorlprint-reprotest.XXXXXX") || exit 1
+trap 'rm -f -- "$log"' EXIT
+DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
+  reprotest --verbosity=1 --variations="$kVariations" --store-dir="$store" "${sources[0]}" >"$log" 2>&1
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "FAIL: reprotest ended with status $status:"
+  tail -n 80 "$log"
   exit 1
 fi
-echo "ok: both builds gave the same bytes"
+cat -- "$store/SHA256SUMS"
+if ! (cd "$work/elsewhere" && sha256sum --check --strict --quiet "$store/SHA256SUMS"); then
+  echo "FAIL: the packages of debian_build.sh differ from those above"
+  exit 1
+fi
+echo "ok: the packages came out the same with $kVariations varied, and under umask 077 with the tests"

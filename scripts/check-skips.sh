@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# CI installs every tool the tests use, so there no test may skip: reads the
-# results scripts/test.sh left in each build folder (ctest's JUnit files) and
-# fails on every skipped test but one. The sanitized build skips the start-up
-# memory check on purpose: AddressSanitizer's runtime cannot start under the
-# small data limit that test sets.
+# CI installs every tool the tests use, so there no test may skip and no
+# part be left out: reads what configure left out for want of a tool in each
+# build folder (left-out.txt) and the results scripts/test.sh left there
+# (ctest's JUnit files), and fails on every part left out and every skipped
+# test but one. The sanitized build skips the start-up memory check on
+# purpose: AddressSanitizer's runtime cannot start under the small data
+# limit that test sets.
 #
 #   scripts/check-skips.sh BUILD_DIR...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 readonly kResults=ctest-results.xml
 readonly kFaultResults=ctest-results-faults.xml
+readonly kLeftOut=left-out.txt
 readonly kSanitizedBuild=build/sanitize
 readonly kSkippedUnderSanitizer=Programs.AFailedStartUpCheckWritesItsMessageAtTheTopAndLeavesTheCursor
 
 unexpected=0
 for dir in "$@"; do
+  [ -f "$dir/$kLeftOut" ] || { echo "no $kLeftOut in $dir: was it configured?"; exit 1; }
+  while IFS= read -r part; do
+    echo "$dir: configure left out $part"
+    unexpected=$((unexpected + 1))
+  done <"$dir/$kLeftOut"
   for results in "$dir/$kResults" "$dir/$kFaultResults"; do
     [ -s "$results" ] || { echo "no test results in $results"; exit 1; }
   done
@@ -32,7 +40,7 @@ for dir in "$@"; do
   done
 done
 if [ "$unexpected" -ne 0 ]; then
-  echo "$unexpected tests were skipped; here every tool they need is installed"
+  echo "$unexpected tests were skipped or parts left out; here every tool they need is installed"
   exit 1
 fi
 echo "no test was skipped"

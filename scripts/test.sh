@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once plainly, once with
 # AddressSanitizer and UndefinedBehaviorSanitizer. Each run's results are
-# left in BUILD/ctest-results*.xml (JUnit), for scripts/check-skips.sh.
+# left in BUILD/ctest-results*.xml (JUnit), for scripts/check-skips.sh. Then
+# the programs are built once more with clang++, warnings as errors, so that
+# a fault only the other compiler sees cannot creep in; the tests stay on
+# g++, and so do the DOS programs, which clang++ leaves out with the reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -16,3 +19,5 @@ for variant in plain sanitize; do
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE faults --output-junit "$PWD/$dir/ctest-results.xml"
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -L faults --output-junit "$PWD/$dir/ctest-results-faults.xml"
 done
+scripts/build.sh build/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+  -DBUILD_TESTING=OFF -DDORLPRINT_WINDOWS=OFF

@@ -38,7 +38,7 @@ constexpr const char* kCommonHelp =
     "spooler command; 128+N ended by signal N.\n"
     "\n";
 
-void usage_line(FILE* out) { fprintf(out, "Usage: %s [--help] [--version]\n", diagnostics_program_name()); }
+void usage_line(FILE* out) { fprintf(out, "Usage: %s [-h | --help | --version]\n", diagnostics_program_name()); }
 
 [[noreturn]] void finish_output(FILE* out) {
     exit(fflush(out) == 0 && !ferror(out) ? EXIT_SUCCESS : EXIT_FAILURE);

@@ -1,11 +1,18 @@
 // The figures of scripts/bench-posix.sh, each measured on the real programs
-// in an 80x25 pseudo-terminal:
-//  1. processor time dorlprint spends while its first prompt waits 5 s;
-//  2. bytes written to the terminal by a full run answered yes twice;
-//  3. instructions (callgrind) of a whole nodorlprint run, of a whole
-//     two-yes dorlprint run and of one typed key, beside those of the least
-//     C program making the same screen and printer writes and of the shell
-//     one-liner a user could type instead.
+// in an 80x25 pseudo-terminal, and their goals:
+//  1. processor time dorlprint spends while its first prompt waits 5 s
+//     (under 10 ms);
+//  2. bytes written to the terminal by a full run answered yes twice (under
+//     1,000);
+//  3. instructions (callgrind) of a whole nodorlprint run (at most 1.35
+//     times the yardstick), of a whole two-yes dorlprint run (at most 1.5
+//     times) and of one typed key (under 20,000). The yardstick is the least
+//     C program that makes the same screen and printer writes and, as every
+//     terminfo program must, loads libtinfo and reads the terminal's entry;
+//     the same program without terminfo and the shell one-liner a user could
+//     type instead are shown beside it.
+// Exits 0 when every goal holds; otherwise names each goal missed and
+// exits 1.
 #include "pty_session.h"
 
 #include <signal.h>
@@ -77,12 +84,43 @@ std::string answers_with_extra_keys() {
     return keys + "\r";
 }
 
+// The goals, each checked once where it is measured; those missed are named
+// at the end.
+class Goals {
+public:
+    void check(bool held, const std::string& goal) {
+        if (!held) missed_.push_back(goal);
+    }
+    int report() const {
+        if (missed_.empty()) {
+            std::puts("every goal holds");
+            return 0;
+        }
+        for (const std::string& goal : missed_) std::printf("goal missed: %s\n", goal.c_str());
+        return 1;
+    }
+
+private:
+    std::vector<std::string> missed_;
+};
+
+std::string times(double ratio) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f x", ratio);
+    return text;
+}
+
 }  // namespace
 
 int main() {
     constexpr int kWaitMs = 5000;
+    constexpr double kIdleGoalMs = 10;
+    constexpr size_t kBytesGoal = 1000;
+    constexpr double kResetGoal = 1.35;
+    constexpr double kSetterGoal = 1.5;
+    constexpr long long kKeyGoal = 20000;
     TempDir dir;
-    int failures = 0;
+    Goals goals;
     {
         PtySession s(run_of(DORLPRINT_PATH, dir));
         if (!s.wait_for_text("DORL print")) {
@@ -96,9 +134,9 @@ int main() {
         s.type("\x1c");
         s.wait_exit();
         double ms = (after - before) / 1e6;
-        std::printf("cpu while a prompt waits %d s: %.3f ms (goal < 10 ms; %.3f ms for the start before it)\n",
-                    kWaitMs / 1000, ms, before / 1e6);
-        if (before < 0 || ms >= 10) ++failures;
+        std::printf("cpu while a prompt waits %d s: %.3f ms (goal < %.0f ms; %.3f ms for the start before it)\n",
+                    kWaitMs / 1000, ms, kIdleGoalMs, before / 1e6);
+        goals.check(before >= 0 && ms < kIdleGoalMs, "processor time while a prompt waits under 10 ms");
     }
     {
         PtySession s(run_of(DORLPRINT_PATH, dir));
@@ -107,36 +145,42 @@ int main() {
         s.wait_for_text("CONDENSED DORL print");
         s.type("y\r");
         int status = s.wait_exit();
-        std::printf("bytes to the terminal, two-yes run at 80x25: %zu (goal < 1000), exit status %d\n",
-                    s.bytes_received(), status);
-        if (s.bytes_received() >= 1000 || status != 0) ++failures;
+        std::printf("bytes to the terminal, two-yes run at 80x25: %zu (goal < %zu), exit status %d\n",
+                    s.bytes_received(), kBytesGoal, status);
+        goals.check(s.bytes_received() < kBytesGoal && status == 0,
+                    "under 1,000 bytes to the terminal in a two-yes run that ends with status 0");
     }
 
-    RunOptions minimal = run_of(BENCH_MINIMAL_PATH, dir);
     RunOptions one_liner = run_of("/bin/bash", dir);
     one_liner.arguments = {"-c", "printf '\\033@' >>\"$LPT1\""};
-    long long minimal_count = count_run(minimal, dir, "minimal", {});
+    long long minimal_count = count_run(run_of(BENCH_MINIMAL_PATH, dir), dir, "minimal", {});
+    long long yardstick = count_run(run_of(BENCH_TERMINFO_PATH, dir), dir, "terminfo", {});
     long long one_liner_count = count_run(one_liner, dir, "one-liner", {});
     long long reset_count = count_run(run_of(NODORLPRINT_PATH, dir), dir, "nodorlprint", {});
     std::vector<std::string> two_yes = {"DORL print", "y\r", "CONDENSED DORL print", "y\r"};
     long long setter_count = count_run(run_of(DORLPRINT_PATH, dir), dir, "dorlprint", two_yes);
     std::vector<std::string> with_keys = {"DORL print", answers_with_extra_keys(), "CONDENSED DORL print", "y\r"};
     long long keys_count = count_run(run_of(DORLPRINT_PATH, dir), dir, "dorlprint-keys", with_keys);
-    if (minimal_count <= 0 || one_liner_count <= 0 || reset_count <= 0 || setter_count <= 0 || keys_count <= 0) {
+    if (minimal_count <= 0 || yardstick <= 0 || one_liner_count <= 0 || reset_count <= 0 || setter_count <= 0 ||
+        keys_count <= 0) {
         std::puts("instructions: a callgrind run failed (is valgrind installed?)");
         return 1;
     }
     long long per_key = (keys_count - setter_count) / (2 * kExtraKeyPairs);
-    double reset_ratio = static_cast<double>(reset_count) / minimal_count;
-    double setter_ratio = static_cast<double>(setter_count) / minimal_count;
-    std::printf("instructions (callgrind), 80x25 pty:\n");
-    std::printf("  least C program, same screen and printer writes  %10lld\n", minimal_count);
-    std::printf("  bash one-liner printf '\\033@' >>\"$LPT1\"          %10lld\n", one_liner_count);
-    std::printf("  nodorlprint, whole run                           %10lld  %.2f x least (goal <= 4), %.2f x one-liner\n",
-                reset_count, reset_ratio, static_cast<double>(reset_count) / one_liner_count);
-    std::printf("  dorlprint, whole two-yes run                     %10lld  %.2f x least (goal <= 5)\n", setter_count,
-                setter_ratio);
-    std::printf("  one typed key                                    %10lld  (goal < 20000)\n", per_key);
-    if (reset_ratio > 4 || setter_ratio > 5 || per_key >= 20000) ++failures;
-    return failures == 0 ? 0 : 1;
+    auto ratio = [&](long long count) { return static_cast<double>(count) / yardstick; };
+    std::printf("instructions (callgrind), 80x25 pty, against the yardstick:\n");
+    std::printf("  least C program, same screen and printer writes  %10lld  %s\n", minimal_count,
+                times(ratio(minimal_count)).c_str());
+    std::printf("  the same, loading libtinfo and reading the entry %10lld  1 (the yardstick)\n", yardstick);
+    std::printf("  bash one-liner printf '\\033@' >>\"$LPT1\"          %10lld  %s\n", one_liner_count,
+                times(ratio(one_liner_count)).c_str());
+    std::printf("  nodorlprint, whole run                           %10lld  %s (goal <= %.2f)\n", reset_count,
+                times(ratio(reset_count)).c_str(), kResetGoal);
+    std::printf("  dorlprint, whole two-yes run                     %10lld  %s (goal <= %.2f)\n", setter_count,
+                times(ratio(setter_count)).c_str(), kSetterGoal);
+    std::printf("  one typed key                                    %10lld  (goal < %lld)\n", per_key, kKeyGoal);
+    goals.check(ratio(reset_count) <= kResetGoal, "a whole nodorlprint run at most 1.35 x the yardstick");
+    goals.check(ratio(setter_count) <= kSetterGoal, "a whole two-yes dorlprint run at most 1.5 x the yardstick");
+    goals.check(per_key < kKeyGoal, "one typed key under 20,000 instructions");
+    return goals.report();
 }

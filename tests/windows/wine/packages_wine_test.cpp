@@ -63,6 +63,41 @@ std::string system_path() {
     return status == 0 ? out : "(reg query failed with status " + std::to_string(status) + ")";
 }
 
+// The folders of the system-wide PATH, empty entries left out: wine's msi,
+// taking off a value that ends the list, leaves the separator before it
+// (one more ";" at the end after each uninstall), where Windows takes both.
+std::vector<std::string> system_path_folders() {
+    std::istringstream lines(system_path());
+    std::vector<std::string> folders;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string type = "REG_EXPAND_SZ";
+        size_t at = line.find(type);
+        if (at == std::string::npos) continue;
+        std::istringstream entries(line.substr(line.find_first_not_of(' ', at + type.size())));
+        for (std::string entry; std::getline(entries, entry, ';');) {
+            if (!entry.empty() && entry.back() == '\r') entry.pop_back();
+            if (!entry.empty()) folders.push_back(entry);
+        }
+    }
+    return folders;
+}
+
+// How many entries Apps & Features shows for dorlprint: the uninstall keys
+// whose DisplayName is a dorlprint version.
+int installed_products() {
+    std::string out;
+    run_command({WINE_PROGRAM, "reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", "/s"},
+                &out, wine_environment());
+    std::istringstream lines(out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("DisplayName") != std::string::npos && line.find("REG_SZ    dorlprint ") != std::string::npos) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 bool contains_ignoring_case(std::string text, std::string part) {
     auto lower = [](std::string s) {
         std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -86,6 +121,24 @@ std::set<std::string> zip_file_names(const fs::path& zip) {
 int msiexec(const std::string& action, const fs::path& msi) {
     return run_command({WINE_PROGRAM, "msiexec", "/qn", action, windows_path(msi.string())}, nullptr,
                        wine_environment(), 120000);
+}
+
+// Another build of the same MSI in `dir`: the same package with a package
+// code of its own, as every build gets one; with `product_code`, also that
+// ProductCode, as the builds whose ProductCode was new in each had.
+fs::path another_build(const fs::path& msi, const fs::path& dir, const std::string& package_code,
+                       const std::string& product_code = "") {
+    fs::path copy = dir / msi.filename();
+    fs::copy_file(msi, copy, fs::copy_options::overwrite_existing);
+    std::vector<std::string> command = {MSIBUILD_PROGRAM, copy.string()};
+    if (!product_code.empty()) {
+        command.insert(command.end(), {"-q", "UPDATE `Property` SET `Value` = '" + product_code +
+                                                 "' WHERE `Property` = 'ProductCode'"});
+    }
+    // msibuild takes -s last: its optional values would take what follows.
+    command.insert(command.end(),
+                   {"-s", "dorlprint " DORLPRINT_VERSION, "The dorlprint authors", "x64;1033", package_code});
+    return run_command(command) == 0 ? copy : fs::path();
 }
 
 TEST(Packages, TheMsiInstallsOnPathAndUninstallsCleanly) {
@@ -116,6 +169,51 @@ TEST(Packages, TheMsiInstallsOnPathAndUninstallsCleanly) {
     EXPECT_TRUE(installed_folder().empty()) << "dorlprint.exe left under Program Files";
     EXPECT_FALSE(fs::exists(folder)) << folder << " left behind";
     EXPECT_FALSE(contains_ignoring_case(system_path(), windows_folder(folder))) << system_path();
+    EXPECT_EQ(installed_products(), 0) << "entries in Apps & Features";
+}
+
+TEST(Packages, ASecondBuildOfTheSameVersionReplacesTheFirst) {
+    fs::path msi = package_file(".msi");
+    ASSERT_FALSE(msi.empty()) << "expected one MSI (" << kExpectedMsi << ") in " << kPackages;
+    TempDir dir;
+    fs::path second = another_build(msi, dir.path(""), "{5D2F0C64-3B8E-4A51-9E07-2C6B1A8F4D93}");
+    ASSERT_FALSE(second.empty()) << "msibuild could not make the second build";
+    ASSERT_TRUE(installed_folder().empty()) << "installed before the test";
+    std::vector<std::string> path_before = system_path_folders();
+
+    ASSERT_EQ(msiexec("/i", msi), 0);
+    ASSERT_EQ(msiexec("/i", second), 0);
+    EXPECT_EQ(installed_products(), 1) << "entries in Apps & Features";
+    fs::path folder = installed_folder();
+    ASSERT_FALSE(folder.empty()) << "no dorlprint.exe under Program Files";
+    std::vector<std::string> path = system_path_folders();
+    EXPECT_EQ(std::count_if(path.begin(), path.end(),
+                            [&](const std::string& entry) { return contains_ignoring_case(entry, windows_folder(folder)); }),
+              1)
+        << system_path();
+
+    // msiexec /x of the first build removes the second.
+    EXPECT_EQ(msiexec("/x", msi), 0);
+    EXPECT_EQ(installed_products(), 0) << "entries in Apps & Features";
+    EXPECT_TRUE(installed_folder().empty()) << "dorlprint.exe left under Program Files";
+    EXPECT_EQ(system_path_folders(), path_before) << system_path();
+}
+
+// Builds of one version used to get a ProductCode of their own; this one
+// replaces such a build too.
+TEST(Packages, AnEarlierBuildWithItsOwnProductCodeIsReplaced) {
+    fs::path msi = package_file(".msi");
+    ASSERT_FALSE(msi.empty()) << "expected one MSI (" << kExpectedMsi << ") in " << kPackages;
+    TempDir dir;
+    fs::path earlier = another_build(msi, dir.path(""), "{8A41E2B7-6C09-4F3D-B5A8-91D7E4C2F016}",
+                                     "{0F6B3E92-47AD-4C18-8E5B-D3A2C9714E60}");
+    ASSERT_FALSE(earlier.empty()) << "msibuild could not make the earlier build";
+    ASSERT_EQ(msiexec("/i", earlier), 0);
+    ASSERT_EQ(msiexec("/i", msi), 0);
+    EXPECT_EQ(installed_products(), 1) << "entries in Apps & Features";
+    EXPECT_EQ(msiexec("/x", msi), 0);
+    EXPECT_EQ(installed_products(), 0) << "entries in Apps & Features";
+    EXPECT_TRUE(installed_folder().empty()) << "dorlprint.exe left under Program Files";
 }
 
 TEST(Packages, TheZipHoldsTheProgramsAndTheReadme) {

@@ -1,0 +1,45 @@
+# dorlprint_dos_compiler_check(RESULT REFUSED) sets RESULT to whether the C++
+# compiler compiles a source with every flag of the DOS objects
+# (DORLPRINT_DOS_FLAGS), and REFUSED to the flags it refuses (-m16, or each
+# other flag tried with -m16 alone), for the message that leaves the DOS
+# programs out (clang++ has no -mpreferred-stack-boundary, for example).
+# The DOS objects are compiled with their own flags alone, so the check
+# clears the host's (CXXFLAGS and the build type's) as platform/dos does.
+include(CheckCXXSourceCompiles)
+
+function(dorlprint_dos_compiler_check result refused)
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+  set(CMAKE_REQUIRED_QUIET ON)
+  set(CMAKE_CXX_FLAGS "")
+  foreach(type DEBUG RELEASE RELWITHDEBINFO MINSIZEREL ${CMAKE_BUILD_TYPE})
+    string(TOUPPER ${type} type)
+    set(CMAKE_CXX_FLAGS_${type} "")
+  endforeach()
+  set(probe "int dorlprint_probe(int x) { return x + 1; }")
+  list(JOIN DORLPRINT_DOS_FLAGS " " CMAKE_REQUIRED_FLAGS)
+  check_cxx_source_compiles("${probe}" DORLPRINT_DOS_COMPILER_TAKES_ALL_FLAGS)
+  set(refused_flags "")
+  if(NOT DORLPRINT_DOS_COMPILER_TAKES_ALL_FLAGS)
+    set(CMAKE_REQUIRED_FLAGS -m16)
+    check_cxx_source_compiles("${probe}" DORLPRINT_DOS_COMPILER_TAKES_M16)
+    if(NOT DORLPRINT_DOS_COMPILER_TAKES_M16)
+      set(refused_flags -m16)
+    else()
+      foreach(flag IN LISTS DORLPRINT_DOS_FLAGS)
+        string(MAKE_C_IDENTIFIER "DORLPRINT_DOS_COMPILER_TAKES${flag}" takes)
+        set(CMAKE_REQUIRED_FLAGS "-m16 ${flag}")
+        check_cxx_source_compiles("${probe}" ${takes})
+        if(NOT ${takes})
+          list(APPEND refused_flags ${flag})
+        endif()
+      endforeach()
+    endif()
+    if(refused_flags STREQUAL "")
+      set(refused_flags "${DORLPRINT_DOS_FLAGS}")
+      string(PREPEND refused_flags "these flags together: ")
+    endif()
+  endif()
+  set(${result} ${DORLPRINT_DOS_COMPILER_TAKES_ALL_FLAGS} PARENT_SCOPE)
+  string(REPLACE ";" " " refused_flags "${refused_flags}")
+  set(${refused} "${refused_flags}" PARENT_SCOPE)
+endfunction()
