@@ -96,7 +96,6 @@ bool fill() {
 }  // namespace
 
 bool keyboard_key_waiting() {
-    signals_note_key_wait();
     signals_service(Ends::acted_on);
     bool waiting = fill();
     end_if_hung_up();

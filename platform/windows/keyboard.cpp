@@ -169,7 +169,6 @@ bool fill() {
 }  // namespace
 
 bool keyboard_key_waiting() {
-    events_note_key_wait();
     events_service(Ends::acted_on);
     bool waiting = fill();
     end_if_input_gone();
