@@ -31,6 +31,7 @@ struct Terminal {
     TerminalStrings strings{};
     bool modes_saved = false;
     bool keyboard_mode = false;
+    int restore_error = 0;
     struct termios found {};
 };
 
@@ -218,8 +219,10 @@ void terminal_renew_keyboard_mode() {
 void terminal_restore_modes() {
     if (!terminal.keyboard_mode) return;
     terminal.keyboard_mode = false;
-    set_modes(terminal.found);
+    if (!set_modes(terminal.found)) terminal.restore_error = errno;
 }
+
+int terminal_restore_error() { return terminal.restore_error; }
 
 // Only async-signal-safe calls: this runs in the handler of a crash, in
 // the middle of whatever the program was doing.
