@@ -1,5 +1,7 @@
 #include "platform/windows/port_target.h"
 
+#include "platform/windows/device_names.h"
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -53,7 +55,9 @@ PortTarget port_target_from_setting(const char* setting) {
         return target(name.length == 0 ? PortKind::no_queue : PortKind::queue, name);
     }
     if (begins_with(value, kDevicePrefix, Letters::exact)) return target(PortKind::device, value);
-    return target(PortKind::file, value);
+    DeviceNameMatch device = device_name_in(value.start, value.length);
+    if (device.kind == DeviceName::bare) return target(PortKind::device, Text{device.name, device.length});
+    return target(device.kind == DeviceName::none ? PortKind::file : PortKind::not_a_file, value);
 }
 
 int port_target_timeout_ms(const char* setting) {

@@ -14,7 +14,6 @@ TEST(WindowsPortStatus, WindowsErrorsBecomeOneJudgedBit) {
     constexpr uint32_t kAccessDenied = 5;
     constexpr uint32_t kGeneralFailure = 31;
     constexpr uint32_t kWriteFault = 29;
-    constexpr uint32_t kInvalidName = 123;
     struct Case {
         uint32_t error;
         uint8_t status;
@@ -38,7 +37,7 @@ TEST(WindowsPortStatus, WindowsErrorsBecomeOneJudgedBit) {
         {kAccessDenied, kPrinterIoError},
         {kGeneralFailure, kPrinterIoError},
         {kWriteFault, kPrinterIoError},
-        {kInvalidName, kPrinterIoError},
+        {kWindowsInvalidName, kPrinterIoError},  // a path Windows would take for a device
         {kWindowsInvalidParameter, kPrinterIoError},  // the refused empty queue name
     };
     for (const Case& c : cases) {
