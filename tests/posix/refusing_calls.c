@@ -27,31 +27,20 @@ static int lock_refused(int command) {
     return (command == F_SETLK || command == F_SETLKW) ? refusal("REFUSE_LOCK") : 0;
 }
 
-static long fcntl_call(int fd, int command, va_list arguments) {
+/* The C library has both names for the one call. */
+int fcntl(int fd, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
     void* argument = va_arg(arguments, void*);
+    va_end(arguments);
     int error = lock_refused(command);
     if (error != 0) {
         errno = error;
         return -1;
     }
-    return syscall(SYS_fcntl, fd, command, argument);
+    return (int)syscall(SYS_fcntl, fd, command, argument);
 }
-
-int fcntl(int fd, int command, ...) {
-    va_list arguments;
-    va_start(arguments, command);
-    long result = fcntl_call(fd, command, arguments);
-    va_end(arguments);
-    return (int)result;
-}
-
-int fcntl64(int fd, int command, ...) {
-    va_list arguments;
-    va_start(arguments, command);
-    long result = fcntl_call(fd, command, arguments);
-    va_end(arguments);
-    return (int)result;
-}
+int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
 
 typedef int spawn_function(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
                            char* const[], char* const[]);
@@ -75,8 +64,11 @@ static int open_refused(const char* path) {
     return strlen(name) == length && strncmp(name, value, length) == 0 ? atoi(colon + 1) : 0;
 }
 
-static int openat_call(int directory, const char* path, int flags, va_list arguments) {
+int openat(int directory, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
     mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(arguments, int) : 0;
+    va_end(arguments);
     int error = open_refused(path);
     if (error != 0) {
         errno = error;
@@ -84,19 +76,4 @@ static int openat_call(int directory, const char* path, int flags, va_list argum
     }
     return (int)syscall(SYS_openat, directory, path, flags, mode);
 }
-
-int openat(int directory, const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    int fd = openat_call(directory, path, flags, arguments);
-    va_end(arguments);
-    return fd;
-}
-
-int openat64(int directory, const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    int fd = openat_call(directory, path, flags, arguments);
-    va_end(arguments);
-    return fd;
-}
+int openat64(int directory, const char* path, int flags, ...) __attribute__((alias("openat")));

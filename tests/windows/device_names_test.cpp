@@ -1,7 +1,7 @@
-// Windows' reserved device names in what LPT1 names, below the Win32 calls:
-// a name alone is that device, a path that ends in one is no file.
+// Windows' reserved device names, below the Win32 calls: a name alone is
+// that device, a path that ends in one is no file (what LPT1 makes of them
+// is in port_test.cpp).
 #include "platform/windows/device_names.h"
-#include "platform/windows/port_target.h"
 
 #include <gtest/gtest.h>
 
@@ -53,27 +53,6 @@ TEST(WindowsDeviceNames, ReservedNamesAloneOrInAPath) {
         DeviceNameMatch match = device_name_in(path.data(), path.size());
         EXPECT_EQ(match.kind, c.kind);
         EXPECT_EQ(match.kind == DeviceName::none ? "" : std::string(match.name, match.length), c.name);
-    }
-}
-
-TEST(WindowsDeviceNames, MakeWhatLpt1Names) {
-    struct Case {
-        const char* setting;
-        PortKind kind;
-        const char* name;
-    };
-    const Case cases[] = {
-        {"COM1:", PortKind::device, "COM1"},
-        {"PRN", PortKind::device, "PRN"},
-        {"CON", PortKind::not_a_file, "CON"},
-        {"C:\\t\\nul.txt", PortKind::not_a_file, "C:\\t\\nul.txt"},
-        {"C:\\t\\capture.bin", PortKind::file, "C:\\t\\capture.bin"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.setting);
-        PortTarget target = port_target_from_setting(c.setting);
-        EXPECT_EQ(target.kind, c.kind);
-        EXPECT_EQ(std::string(target.name, target.name_length), c.name);
     }
 }
 

@@ -76,6 +76,11 @@ TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
         {"\\\\server\\share\\capture.prn", PortKind::file, "\\\\server\\share\\capture.prn"},
         {"c:/forms/Büro.prn", PortKind::file, "c:/forms/Büro.prn"},
         {" capture.prn", PortKind::file, " capture.prn"},
+        // Windows' reserved device names (device_names_test.cpp).
+        {"COM1:", PortKind::device, "COM1"},
+        {"PRN", PortKind::device, "PRN"},
+        {"CON", PortKind::not_a_file, "CON"},
+        {"C:\\t\\nul.txt", PortKind::not_a_file, "C:\\t\\nul.txt"},
     };
     for (const Case& c : cases) {
         const char* shown = c.setting == nullptr ? "(unset)" : c.setting;
