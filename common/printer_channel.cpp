@@ -47,15 +47,24 @@ bool printer_status_error(uint8_t status, RunTimeError* error) {
     return true;
 }
 
-// Printer send:
-//  1. break test (never between the bytes of an item);
-//  2. line fit test: CR LF first when the item would pass the width; a
-//     failure of that line end is left to the item's first byte to show;
-//  3. each byte, accepted before the next, with CR LF as soon as the line is
-//     full;
-//  4. nothing after the last byte.
-void printer_send(ByteString item, ProgramPosition position) {
+// The break test at the start of each sequence, and nowhere between its
+// items: a Ctrl-Break pressed while a byte waits at a busy printer ends the
+// run after the sequence, so the printer never keeps a lone ESC that would
+// take the first byte of the next job for its command.
+void printer_sequence_begin() {
     break_test();
+    printer_mark_sequence(kPrinterPort1, SequenceMark::begins);
+}
+
+void printer_sequence_end() { printer_mark_sequence(kPrinterPort1, SequenceMark::ends); }
+
+// Printer send:
+//  1. line fit test: CR LF first when the item would pass the width; a
+//     failure of that line end is left to the item's first byte to show;
+//  2. each byte, accepted before the next, with CR LF as soon as the line is
+//     full;
+//  3. nothing after the last byte.
+void printer_send(ByteString item, ProgramPosition position) {
     RunTimeError error = RunTimeError::printer_io_error;
     if (column + item.length > kPrinterWidth) printer_line_end(&error);
     for (uint16_t i = 0; i < item.length; ++i) {

@@ -1,5 +1,6 @@
 // The printer channel: items sent to printer port 1 through the BIOS printer
-// service, with the count of bytes on the current printer line.
+// service, with the count of bytes on the current printer line, in printer
+// sequences that the printer gets whole.
 #pragma once
 
 #include "common/byte_string.h"
@@ -17,8 +18,19 @@ void printer_channel_start();
 // run-time error number.
 uint8_t printer_channel_finish(uint8_t exit_status);
 
-// Break test, line fit test, then every byte of `item`, each accepted before
-// the next. A refused byte raises its run-time error at `position`.
+// A printer sequence: the items from printer_sequence_begin() to
+// printer_sequence_end(), which the printer must get all of or none of (an
+// ESC and the command after it, a command and its parameter). The break
+// test runs when a sequence begins, never inside one, and the platform is
+// told where each begins and ends, so that no other end cuts one either: a
+// sequence that has begun is finished first, each byte waited for as long
+// as the printer service waits. Only a byte the printer refuses cuts it, and
+// raises its error.
+void printer_sequence_begin();
+void printer_sequence_end();
+
+// Line fit test, then every byte of `item`, each accepted before the next. A
+// refused byte raises its run-time error at `position`.
 void printer_send(ByteString item, ProgramPosition position);
 
 // The run-time error a status byte stands for, or nothing (false) when the

@@ -1,6 +1,7 @@
 // The ESC/P commands the programs send, and how each is handed to the
-// printer channel: one item per byte, control bytes from character from
-// code, printable bytes as one-character literals.
+// printer channel: one printer sequence each (the printer gets all of it or
+// none), one item per byte, control bytes from character from code,
+// printable bytes as one-character literals.
 //
 //   reset sequence    1B 40              ESC @      initialise printer: every
 //                                                   setting back to power-on

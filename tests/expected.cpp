@@ -1,5 +1,7 @@
 #include "tests/expected.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <ostream>
 
@@ -61,6 +63,50 @@ std::string reset_screen() { return screen_text({kResetBanner, "", "", kConfirma
 std::string setter_stream(Answer first, Answer second) {
     if (first != Answer::yes) return kResetStream;
     return second == Answer::yes ? kCondensedCompactStream : kCompactStream;
+}
+
+namespace {
+
+int byte_count(const std::string& hex_bytes) { return static_cast<int>(hex_bytes.size() + 1) / 3; }
+
+}  // namespace
+
+const char* end_kind_name(EndKind kind) {
+    switch (kind) {
+    case EndKind::break_key: return "BreakKey";
+    case EndKind::sigterm: return "Sigterm";
+    case EndKind::sighup: return "Sighup";
+    }
+    return "";
+}
+
+int end_kind_status(EndKind kind) {
+    switch (kind) {
+    case EndKind::break_key: return 0;
+    case EndKind::sigterm: return 128 + SIGTERM;
+    case EndKind::sighup: return 128 + SIGHUP;
+    }
+    return -1;
+}
+
+std::string stream_after_end(const std::vector<std::string>& sequences, int byte, EndKind kind) {
+    std::string before;
+    int start = 1;
+    for (const std::string& sequence : sequences) {
+        std::string through = before.empty() ? sequence : before + " " + sequence;
+        if (byte < start + byte_count(sequence)) {
+            return kind != EndKind::break_key && byte == start ? before : through;
+        }
+        before = through;
+        start += byte_count(sequence);
+    }
+    return before;
+}
+
+int sequences_bytes(const std::vector<std::string>& sequences) {
+    int bytes = 0;
+    for (const std::string& sequence : sequences) bytes += byte_count(sequence);
+    return bytes;
 }
 
 std::string hex(const std::vector<uint8_t>& bytes) {

@@ -50,6 +50,32 @@ inline const std::string kCondensedCompactStream = "1B 40 0F 1B 53 00 1B 33 14";
 // yes, then condensed compact print when the second is yes too.
 std::string setter_stream(Answer first, Answer second);
 
+// The printer sequences of each stream, in the order sent: the printer
+// gets all of a sequence or none of it.
+inline const std::vector<std::string> kResetSequences = {kResetStream};
+inline const std::vector<std::string> kCompactSequences = {kResetStream, "1B 53 00 1B 33 14"};
+inline const std::vector<std::string> kCondensedCompactSequences = {kResetStream, "0F", "1B 53 00 1B 33 14"};
+
+// An end that comes while a byte waits at a busy printer.
+enum class EndKind : uint8_t { break_key, sigterm, sighup };
+
+// "BreakKey", "Sigterm", "Sighup", for test names.
+const char* end_kind_name(EndKind kind);
+
+// The exit status that end gives: 0 for the break key, 128 + the signal
+// for the others.
+int end_kind_status(EndKind kind);
+
+// What the printer holds once an end of `kind` came while byte `byte` (from
+// 1) of `sequences` waited: whole sequences only. The break key lets the
+// sequence of that byte finish, and the run ends at the next check point;
+// SIGTERM and SIGHUP end it before that sequence when the byte is its first
+// (the printer holds none of it yet), and after it otherwise.
+std::string stream_after_end(const std::vector<std::string>& sequences, int byte, EndKind kind);
+
+// How many bytes `sequences` hold in all.
+int sequences_bytes(const std::vector<std::string>& sequences);
+
 // "1B 40" for {0x1B, 0x40}.
 std::string hex(const std::vector<uint8_t>& bytes);
 std::string hex(const std::string& bytes);

@@ -110,16 +110,22 @@ TEST(PrinterSend, ErrorReportNamesTheStepsPosition) {
     EXPECT_TRUE(result.printer.empty());
 }
 
-TEST(PrinterSend, BreakWhileAByteWaitsFinishesTheItemOnly) {
+// The break test runs where a sequence begins, never between its items.
+TEST(PrinterSequence, BreakWhileAByteWaitsFinishesTheSequenceOnly) {
     SimMachine machine;
     machine.breaks.during_printer_byte = 1;
     SimResult result = sim_run(machine, [] {
-        printer_send(text("ab"), kAt);
+        printer_sequence_begin();
+        printer_send(text("a"), kAt);
+        printer_send(text("b"), kAt);
+        printer_sequence_end();
+        printer_sequence_begin();
         printer_send(text("c"), kAt);
+        printer_sequence_end();
     });
     EXPECT_EQ(hex(result.printer), "61 62");
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.screen_text(), "");
+    EXPECT_EQ(result.check_points, 2);  // where each sequence begins
 }
 
 struct CodeCase {

@@ -144,7 +144,7 @@ TEST(Nodorlprint, NormalRun) {
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.cursor_row, 4);
     EXPECT_EQ(result.cursor_column, 0);
-    EXPECT_EQ(result.check_points, 5);  // the begin step's, banner, two items, confirmation
+    EXPECT_EQ(result.check_points, 4);  // the begin step's, banner, reset sequence, confirmation
 }
 
 TEST(Nodorlprint, TwoRunsGiveTheSameResult) {
@@ -194,10 +194,65 @@ INSTANTIATE_TEST_SUITE_P(
     When, NodorlprintBreak,
     testing::Values(BreakCase{"DuringClearScreen", during_clear_screen(), "", ""},
                     BreakCase{"AfterTheBannersCheckPoint", at_check_point(3), kResetBanner, ""},
-                    BreakCase{"WhileTheFirstByteWaits", during_printer_byte(1), kResetBanner, "1B"},
+                    BreakCase{"WhileTheFirstByteWaits", during_printer_byte(1), kResetBanner, kResetStream},
                     BreakCase{"WhileTheSecondByteWaits", during_printer_byte(2), kResetBanner, kResetStream},
                     BreakCase{"AfterTheConfirmationsCheckPoint", at_check_point(6), reset_screen(), kResetStream}),
     testing::PrintToStringParamName());
+
+// Every end that comes while a byte waits at a busy printer leaves the
+// printer whole sequences (tests/expected.h): an end from outside stands
+// for a hosted platform's SIGTERM, SIGHUP or closed window.
+struct SequencesFlow {
+    const char* name;
+    void (*main_flow)();
+    std::string typed;
+    const std::vector<std::string>* sequences;
+};
+
+const SequencesFlow kSequencesFlows[] = {
+    {"Nodorlprint", nodorlprint_main, "", &kResetSequences},
+    {"DorlprintYesNo", dorlprint_main, "y\rn\r", &kCompactSequences},
+    {"DorlprintYesYes", dorlprint_main, "y\ry\r", &kCondensedCompactSequences},
+};
+
+struct EndAtByteCase {
+    const SequencesFlow* flow;
+    int byte;  // from 1
+    EndKind end;
+};
+
+void PrintTo(const EndAtByteCase& c, std::ostream* out) {
+    *out << c.flow->name << "Byte" << c.byte << end_kind_name(c.end);
+}
+
+std::vector<EndAtByteCase> end_at_byte_cases() {
+    std::vector<EndAtByteCase> cases;
+    for (const SequencesFlow& flow : kSequencesFlows) {
+        for (int byte = 1; byte <= sequences_bytes(*flow.sequences); ++byte) {
+            for (EndKind end : {EndKind::break_key, EndKind::sigterm, EndKind::sighup}) cases.push_back({&flow, byte, end});
+        }
+    }
+    return cases;
+}
+
+class EndAtAByte : public testing::TestWithParam<EndAtByteCase> {};
+
+TEST_P(EndAtAByte, LeavesWholeSequencesOnly) {
+    const EndAtByteCase& c = GetParam();
+    SimMachine machine = machine_with_keys(c.flow->typed);
+    if (c.end == EndKind::break_key) {
+        machine.breaks.during_printer_byte = c.byte;
+    } else {
+        machine.outside_end = SimOutsideEnd{c.byte, static_cast<uint8_t>(end_kind_status(c.end))};
+    }
+    SimResult result = sim_run(machine, c.flow->main_flow);
+    EXPECT_EQ(hex(result.printer), stream_after_end(*c.flow->sequences, c.byte, c.end));
+    EXPECT_EQ(result.exit_status, end_kind_status(c.end));
+    EXPECT_FALSE(result.stalled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, EndAtAByte, testing::ValuesIn(end_at_byte_cases()),
+                         testing::PrintToStringParamName());
 
 TEST(Nodorlprint, BreakWhileStartingHasNoEffect) {
     SimMachine machine;

@@ -33,5 +33,9 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
     return high_byte(r.ax);
 }
 
+// Nothing but the break key ends a run on DOS, and the printer channel
+// tests it only where a sequence begins.
+void printer_mark_sequence(uint8_t, SequenceMark) {}
+
 // Every byte went to the printer as it was printed.
 uint8_t printer_finish(uint8_t) { return kPrinterAccepted; }

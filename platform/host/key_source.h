@@ -27,8 +27,5 @@ void key_source_wait();
 // whole_sequences.h, Ends::acted_on): a noted end does not return.
 void key_source_service();
 
-// The program waits for a key, which ends a run of bytes to the printer.
-void key_source_note_key_wait();
-
 // Tests and clears the break request.
 bool key_source_break_take();

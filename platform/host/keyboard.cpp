@@ -49,7 +49,6 @@ void end_if_gone() {
 }  // namespace
 
 bool keyboard_key_waiting() {
-    key_source_note_key_wait();
     key_source_service();
     bool waiting = fill();
     end_if_gone();

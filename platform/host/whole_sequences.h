@@ -1,27 +1,34 @@
-// When an end that comes from outside the run (a signal, a console event)
-// may be acted on. The bytes given to the printer since the last key wait
-// make whole sequences, so an end waits while such a run of bytes goes out,
-// and the printer never keeps half a sequence. Pure: each hosted platform
-// keeps one of these beside its noted events.
+// When an end that comes from outside the run (a signal, a console event,
+// the terminal going away) may be acted on: only where the printer holds
+// whole printer sequences. The printer channel marks where each sequence
+// begins and ends (platform/printer.h). Once the printer has taken the
+// first byte of a sequence, an end is kept noted until its last byte has
+// been taken, each byte waited for at most LPT1_TIMEOUT; before the first
+// byte is taken, and after the last, an end is acted on at once. So an end
+// never leaves the printer half a sequence, yet one that comes while the
+// first byte waits at a printer that takes nothing ends the run at once.
+// Only a printer that refuses a byte, or takes none for the whole time-out,
+// keeps a part, and the run reports that error. Pure: each hosted platform
+// keeps one of these beside its noted events, and so does the simulated PC.
 #pragma once
 
 #include <stdint.h>
 
-// acted_on: a noted end is handed on now. between_sequences: handed on only
-// when no byte has gone to the printer since the last key wait. deferred:
-// kept noted.
-enum class Ends : uint8_t { acted_on, between_sequences, deferred };
+// acted_on: a noted end is handed on now, where whole sequences allow it.
+// deferred: kept noted whatever the printer holds (the caller has its own
+// way of ending).
+enum class Ends : uint8_t { acted_on, deferred };
 
 struct WholeSequences {
-    bool bytes_sent = false;  // since the last key wait
+    bool part_taken = false;  // the printer holds part of a sequence
 };
 
-// A byte has gone to the printer; the program waits for a key, which ends a
-// run of bytes.
-inline void whole_sequences_note_byte_sent(WholeSequences& run) { run.bytes_sent = true; }
-inline void whole_sequences_note_key_wait(WholeSequences& run) { run.bytes_sent = false; }
+// A sequence begins or ends: the printer holds whole sequences. A byte it
+// has taken since is part of one.
+inline void whole_sequences_note_boundary(WholeSequences& run) { run.part_taken = false; }
+inline void whole_sequences_note_byte_taken(WholeSequences& run) { run.part_taken = true; }
 
 // True when a noted end may be handed on at a point that says `ends`.
 inline bool whole_sequences_allow_end(const WholeSequences& run, Ends ends) {
-    return ends == Ends::acted_on || (ends == Ends::between_sequences && !run.bytes_sent);
+    return ends == Ends::acted_on && !run.part_taken;
 }

@@ -3,9 +3,11 @@
 #include "platform/host/exit_status.h"
 #include "platform/posix/diagnostics.h"
 
+#include <errno.h>
 #include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 namespace {
 
@@ -40,8 +42,12 @@ constexpr const char* kCommonHelp =
 
 void usage_line(FILE* out) { fprintf(out, "Usage: %s [-h | --help | --version]\n", diagnostics_program_name()); }
 
-[[noreturn]] void finish_output(FILE* out) {
-    exit(fflush(out) == 0 && !ferror(out) ? EXIT_SUCCESS : EXIT_FAILURE);
+// Output that could not be written (a full disk, a closed descriptor) is
+// said on standard error, with status 1.
+[[noreturn]] void finish_output(FILE* out, const char* what) {
+    if (fflush(out) == 0 && !ferror(out)) exit(EXIT_SUCCESS);
+    fprintf(stderr, "%s: the %s could not be written: %s\n", diagnostics_program_name(), what, strerror(errno));
+    exit(EXIT_FAILURE);
 }
 
 [[noreturn]] void show_help(Program program) {
@@ -49,7 +55,7 @@ void usage_line(FILE* out) { fprintf(out, "Usage: %s [-h | --help | --version]\n
     fputs(program == Program::setter ? kSetterSummary : kResetSummary, stdout);
     fputs(kCommonHelp, stdout);
     printf("See %s(1) for the rest.\n", diagnostics_program_name());
-    finish_output(stdout);
+    finish_output(stdout, "help");
 }
 
 [[noreturn]] void refuse() {
@@ -77,7 +83,7 @@ void command_line_parse(Program program, int argc, char** argv) {
         case kHelp: show_help(program);
         case kShowVersion:
             printf("%s %s\n", diagnostics_program_name(), kVersion);
-            finish_output(stdout);
+            finish_output(stdout, "version");
         default:
             if (argv[optind - 1][0] == '-' && argv[optind - 1][1] == '-') {
                 fprintf(stderr, "%s: unknown option '%s'\n", diagnostics_program_name(), argv[optind - 1]);

@@ -52,6 +52,13 @@ OutputBuffer diagnostics_start_line(DiagnosticLineRoom& room, CursorAt cursor) {
     return line;
 }
 
+OutputBuffer diagnostics_start_named_line(DiagnosticLineRoom& room, CursorAt cursor) {
+    OutputBuffer line = diagnostics_start_line(room, cursor);
+    output_append_text(line, program_name);
+    output_append_text(line, ": ");
+    return line;
+}
+
 void diagnostics_end_line(OutputBuffer& line) {
     output_push(line, '\n');
     output_flush(line);

@@ -25,5 +25,8 @@ using DiagnosticLineRoom = char[kDiagnosticLineRoom];
 // end comes first, so the line does not run on from the screen's last row.
 OutputBuffer diagnostics_start_line(DiagnosticLineRoom& room, CursorAt cursor);
 
+// The same, with "PROGRAM: " in the line already.
+OutputBuffer diagnostics_start_named_line(DiagnosticLineRoom& room, CursorAt cursor);
+
 // Ends the line with "\n" and writes what is left of it.
 void diagnostics_end_line(OutputBuffer& line);

@@ -116,6 +116,5 @@ void key_source_wait() {
 
 void key_source_service() { signals_service(Ends::acted_on); }
 
-void key_source_note_key_wait() { signals_note_key_wait(); }
 
 bool key_source_break_take() { return signals_break_take(); }

@@ -85,7 +85,10 @@ bool port_open(int* error) {
     if (port.fd < 0) {
         *error = errno;
         if (target.kind == PortKind::command) {
-            port_report_unreachable("%s", strerror(*error));
+            // A command that cannot be started has failed as one that
+            // exits with an error has: an I/O error, with the reason.
+            port_report_unreachable("could not be started: %s", strerror(*error));
+            *error = EIO;
         } else {
             DeviceTrouble trouble = device_trouble(target.name, *error);
             port_report_unreachable("%s%s", trouble.reason, trouble.remedy);
@@ -102,11 +105,24 @@ int port_timeout_ms() { return port.timeout_ms; }
 
 // A one-byte write either happened or did not, so after EINTR the caller
 // simply tries the same byte again. While another run holds the lock on a
-// file or FIFO, the port counts as busy.
+// file or FIFO, the port counts as busy. A filesystem without locks is named
+// at once, and the port written unlocked: the bytes of two runs could then
+// mix only if both ran at the same moment, while a capture file that could
+// never be used would lose every run's bytes.
 int port_write(uint8_t byte) {
     if (port.target.kind == PortKind::path) {
-        int error = device_take_lock(port.fd);
-        if (error != 0) return error;
+        switch (int error = device_take_lock(port.fd)) {
+        case 0: break;
+        case ENOLCK:
+            port_report_note("its filesystem takes no locks, so it is written unlocked: a run at the same time "
+                             "could mix its bytes in");
+            break;
+        case EAGAIN:
+        case EINTR: return error;
+        default:
+            port_report_unreachable("could not be locked: %s", strerror(error));
+            return error;
+        }
     }
     ssize_t n = write(port.fd, &byte, 1);
     if (n == 1) return 0;
@@ -136,35 +152,57 @@ void port_note_timed_out() {
     }
 }
 
-// 1. the port closed, which also gives up a lock;
-// 2. a command waited for, and how it failed noted;
-// 3. what it wrote kept for standard error.
-int port_finish(bool (*stop_waiting)()) {
-    if (port.fd >= 0) close(port.fd);
-    port.fd = -1;
-    port.open = false;
-    device_note_closed();
-    if (!spooler_running()) return 0;
-    int status = 0;
-    int error = 0;
-    switch (spooler_finish(port.timeout_ms, stop_waiting, &status)) {
+namespace {
+
+// How the command ended, noted for standard error: 0, or EIO when it failed
+// or had to be ended.
+int judge_command(SpoolerEnd end, int status) {
+    switch (end) {
     case SpoolerEnd::ended:
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            note_command_failure(status);
-            error = EIO;
-        }
-        break;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+        note_command_failure(status);
+        return EIO;
     case SpoolerEnd::timed_out: {
         char seconds[kSecondsTextRoom];
         seconds_text(port.timeout_ms, seconds);
         port_report_command_failed("still running after %s, ended", seconds);
-        error = EIO;
-        break;
+        return EIO;
     }
-    case SpoolerEnd::stopped_waiting: break;  // the job stays with the command
+    case SpoolerEnd::wanted_terminal:
+        port_report_command_failed("stopped: it wanted the terminal, ended");
+        return EIO;
+    case SpoolerEnd::not_learnt:
+        port_report_command_failed("how it ended is not known: %s", strerror(status));
+        return EIO;
+    case SpoolerEnd::stopped_waiting: return 0;  // the job stays with the command
     }
-    char said[kCommandOutputLimit];
-    port_report_command_output(said, spooler_take_output(said, sizeof said));
+    return EIO;
+}
+
+}  // namespace
+
+// 1. the port closed, which also gives up a lock; a file whose close fails
+//    may have lost what was written (NFS writes back at close, a quota is
+//    checked there), a pipe's never does;
+// 2. a command waited for, and how it ended judged;
+// 3. its last lines kept for standard error.
+int port_finish(bool (*stop_waiting)()) {
+    int error = 0;
+    if (port.fd >= 0 && close(port.fd) != 0 && port.target.kind == PortKind::path) {
+        error = errno;
+        port_report_unreachable("%s, when it was closed: the last bytes may be lost", strerror(error));
+    }
+    port.fd = -1;
+    port.open = false;
+    device_note_closed();
+    if (!spooler_running()) return error;
+    int status = 0;
+    SpoolerEnd end = spooler_finish(port.timeout_ms, stop_waiting, &status);
+    error = judge_command(end, status);
+    char said[kOutputTailBytes];
+    uint64_t left_out = 0;
+    size_t length = spooler_output(said, &left_out);
+    port_report_command_output(said, length, left_out);
     return error;
 }
 

@@ -4,7 +4,7 @@
 //               for appending; a file is created if missing, except on the
 //               filesystem of /dev; a file or FIFO is locked for the run
 //   |COMMAND    a spooler or filter, run by /bin/sh -c with the bytes on its
-//               standard input; what it writes is kept for standard error
+//               standard input; its last lines are kept for standard error
 //   unset       the first of /dev/usb/lp0 and /dev/lp0 that exists
 // A byte that the port does not take is waited for up to LPT1_TIMEOUT
 // seconds (20 by default, as a PC BIOS waits); the printer drivers never
@@ -41,12 +41,14 @@ WaitResult port_wait(WaitResult last, int64_t left_ms);
 void port_note_timed_out();
 
 // At the end: the port closed and a spooler command waited for, up to the
-// time-out; a command still running then is ended. After each wake-up
-// `stop_waiting` may end the wait early, leaving the command to finish its
-// job alone. Returns 0, or EIO when the command failed or had to be ended.
+// time-out; a command still running then, or stopped for wanting the
+// terminal, is ended. After each wake-up `stop_waiting` may end the wait
+// early, leaving the command to finish its job alone. Returns 0, the errno
+// of a file whose close failed, or EIO when the command failed, had to be
+// ended, or could not be waited for.
 int port_finish(bool (*stop_waiting)());
 
 // Writes what there is to say on standard error: the line about a port that
-// could not be reached, what the command wrote (each line after the
-// program's name), and how the command failed.
+// could not be reached, how it went on (unlocked), the command's last lines
+// (each after the program's name), and how the command failed.
 void port_report(CursorAt cursor);

@@ -1,9 +1,11 @@
 #include "platform/posix/port_device.h"
 
 #include "platform/posix/port_target.h"
+#include "platform/posix/printer_devices.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -97,23 +99,45 @@ int device_open(const char* path) {
     return fd;
 }
 
-DeviceTrouble device_trouble(const char* path, int error) {
-    struct stat found {};
-    bool fifo = stat(path, &found) == 0 && S_ISFIFO(found.st_mode);
-    if (error == ENXIO && fifo) return {"no program is reading this FIFO", ""};
-    bool permission = error == EACCES || error == EPERM;
-    return {strerror(error), permission && device.in_device_filesystem ? " (is the user in the lp group?)" : ""};
+// A printer device by its name, or any device of the printer group.
+bool printer_device(const char* path, const struct stat& found) {
+    if (!S_ISCHR(found.st_mode)) return false;
+    if (printer_device_path(path)) return true;
+    const struct group* owner = getgrgid(found.st_gid);
+    return owner != nullptr && strcmp(owner->gr_name, kPrinterGroup) == 0;
 }
 
-// The whole file, for writing, without waiting.
+DeviceTrouble device_trouble(const char* path, int error) {
+    struct stat found {};
+    bool exists = stat(path, &found) == 0;
+    if (error == ENXIO && exists && S_ISFIFO(found.st_mode)) return {"no program is reading this FIFO", ""};
+    bool permission = error == EACCES || error == EPERM;
+    return {strerror(error), permission && exists && printer_device(path, found) ? " (is the user in the lp group?)" : ""};
+}
+
+// The whole file, for writing, without waiting. Another run's lock shows as
+// EACCES or EAGAIN; a filesystem without locks as ENOLCK, EOPNOTSUPP or
+// EINVAL.
 int device_take_lock(int fd) {
     if (!device.needs_lock || device.locked) return 0;
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (fcntl(fd, F_SETLK, &lock) != 0) return errno == EINTR ? EINTR : EAGAIN;
-    device.locked = true;
-    return 0;
+    if (fcntl(fd, F_SETLK, &lock) == 0) {
+        device.locked = true;
+        return 0;
+    }
+    switch (errno) {
+    case EINTR: return EINTR;
+    case EACCES:
+    case EAGAIN: return EAGAIN;
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case EINVAL:
+        device.needs_lock = false;
+        return ENOLCK;
+    default: return errno;
+    }
 }
 
 bool device_lock_pending() { return device.needs_lock && !device.locked; }

@@ -24,7 +24,10 @@ DeviceTrouble device_trouble(const char* path, int error);
 
 // Takes the lock, where the port needs one, on the descriptor device_open()
 // gave. 0 once the port may be written, EAGAIN while another run holds the
-// lock, EINTR when a signal came first.
+// lock, EINTR when a signal came first, ENOLCK once when the filesystem has
+// no locks (NFS without its lock daemon, some FUSE filesystems): the port is
+// then written unlocked, and 0 comes from there on. Any other errno is the
+// lock's own failure.
 int device_take_lock(int fd);
 
 // The port needs a lock that it has not got yet: another run holds it.

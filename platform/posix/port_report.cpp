@@ -20,9 +20,11 @@ PortTarget target{PortKind::default_device, ""};
 // program file.
 struct Report {
     char unreachable[kReasonRoom];  // "": nothing to say
+    char note[kReasonRoom];
     char command_failure[kReasonRoom];
-    char command_said[kCommandOutputLimit];
+    char command_said[kOutputTailBytes];
     size_t command_said_length;
+    uint64_t command_left_out;
 };
 
 Report report;
@@ -47,9 +49,7 @@ void append_port(OutputBuffer& line) {
 // Writes one line, the first at `cursor` and the rest at a line start.
 void write_line(CursorAt& cursor, Prefix prefix, const char* text, size_t length) {
     DiagnosticLineRoom room;
-    OutputBuffer line = diagnostics_start_line(room, cursor);
-    output_append_text(line, diagnostics_program_name());
-    output_append_text(line, ": ");
+    OutputBuffer line = diagnostics_start_named_line(room, cursor);
     if (prefix == Prefix::port) append_port(line);
     output_append(line, text, length);
     diagnostics_end_line(line);
@@ -81,6 +81,13 @@ void port_report_unreachable(const char* format, ...) {
     va_end(arguments);
 }
 
+void port_report_note(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    note(report.note, format, arguments);
+    va_end(arguments);
+}
+
 void port_report_command_failed(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
@@ -88,13 +95,21 @@ void port_report_command_failed(const char* format, ...) {
     va_end(arguments);
 }
 
-void port_report_command_output(const char* bytes, size_t length) {
-    report.command_said_length = length < kCommandOutputLimit ? length : kCommandOutputLimit;
-    memcpy(report.command_said, bytes, report.command_said_length);
+void port_report_command_output(const char* lines, size_t length, uint64_t left_out) {
+    report.command_said_length = length < kOutputTailBytes ? length : kOutputTailBytes;
+    memcpy(report.command_said, lines, report.command_said_length);
+    report.command_left_out = left_out;
 }
 
 void port_report_write(CursorAt cursor) {
     if (report.unreachable[0] != '\0') write_line(cursor, Prefix::port, report.unreachable, strlen(report.unreachable));
+    if (report.note[0] != '\0') write_line(cursor, Prefix::port, report.note, strlen(report.note));
+    if (report.command_left_out > 0) {
+        char left_out[kReasonRoom];
+        snprintf(left_out, sizeof left_out, "%llu bytes of its output left out",
+                 static_cast<unsigned long long>(report.command_left_out));
+        write_line(cursor, Prefix::port, left_out, strlen(left_out));
+    }
     const char* said = report.command_said;
     size_t left = report.command_said_length;
     while (left > 0) {
@@ -108,7 +123,5 @@ void port_report_write(CursorAt cursor) {
     if (report.command_failure[0] != '\0') {
         write_line(cursor, Prefix::port, report.command_failure, strlen(report.command_failure));
     }
-    report.unreachable[0] = '\0';
-    report.command_failure[0] = '\0';
-    report.command_said_length = 0;
+    report = Report{};
 }

@@ -10,9 +10,11 @@
 #include <errno.h>
 
 // INT 17h AH=00h on this host: the byte is tried until the port takes it,
-// fails, or the time-out passes; signals are acted on while it waits.
+// fails, or the time-out passes; signals are acted on while it waits, as
+// far as whole sequences allow. A write of one byte either happened or did
+// not, so an end acted on while the byte waits leaves it unsent.
 uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
-    signals_service(Ends::between_sequences);
+    signals_service(Ends::acted_on);
     if (printer != kPrinterPort1) return kPrinterTimeOut;
     int error = 0;
     if (!port_is_open() && !port_open(&error)) return printer_status_from_errno(error);
@@ -21,11 +23,11 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
     for (;;) {
         error = port_write(byte);
         if (error == 0) {
-            signals_note_byte_sent();
+            signals_note_byte_taken();
             return kPrinterAccepted;
         }
         if (error == EINTR) {
-            signals_service(Ends::deferred);
+            signals_service(Ends::acted_on);
             continue;
         }
         if (error != EAGAIN && error != EWOULDBLOCK) return printer_status_from_errno(error);
@@ -34,11 +36,17 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
             port_note_timed_out();
             return printer_status_from_errno(ETIMEDOUT);
         }
-        // A port that takes no byte may hold the run for the whole time-out:
-        // an end is acted on here rather than kept back.
         last = port_wait(last, left);
         if (last == WaitResult::signalled) signals_service(Ends::acted_on);
     }
+}
+
+// A sequence that begins or ends is where an end kept back meanwhile is
+// acted on.
+void printer_mark_sequence(uint8_t printer, SequenceMark) {
+    if (printer != kPrinterPort1) return;
+    signals_note_sequence_boundary();
+    signals_service(Ends::acted_on);
 }
 
 namespace {

@@ -185,9 +185,9 @@ void signals_service(Ends ends) {
     if (redraw_requested.exchange(false)) call(reactions.redraw);
 }
 
-void signals_note_byte_sent() { whole_sequences_note_byte_sent(printer_run); }
+void signals_note_sequence_boundary() { whole_sequences_note_boundary(printer_run); }
 
-void signals_note_key_wait() { whole_sequences_note_key_wait(printer_run); }
+void signals_note_byte_taken() { whole_sequences_note_byte_taken(printer_run); }
 
 void signals_note_hang_up() { on_end_signal(SIGHUP); }
 

@@ -23,11 +23,10 @@
 //                     SIGALRM, SIGXCPU, SIGSYS, the real-time signals, ...).
 //                     SIGKILL and SIGSTOP cannot be caught.
 //
-// The end and a sent fault wait while the printer is being given bytes:
-// the bytes sent since the last key wait make whole sequences, so the
-// printer never keeps half of one. They are acted on before the first byte
-// of such a run of bytes, at the next key wait or at the end, and at once
-// while a byte waits at a port that takes none.
+// The end and a sent fault wait while the printer holds part of a printer
+// sequence (platform/host/whole_sequences.h): they are acted on once its
+// last byte is taken, and at once anywhere else, also while the first byte
+// of a sequence waits at a port that takes none.
 #pragma once
 
 #include "platform/host/whole_sequences.h"
@@ -62,10 +61,9 @@ void signals_restore();
 // whole_sequences.h); their reactions do not return.
 void signals_service(Ends ends);
 
-// A byte has gone to the printer; the program waits for a key, which ends a
-// run of bytes.
-void signals_note_byte_sent();
-void signals_note_key_wait();
+// A printer sequence begins or ends; a byte of it has gone to the printer.
+void signals_note_sequence_boundary();
+void signals_note_byte_taken();
 
 // The terminal has gone away: from here on the run ends as on SIGHUP.
 void signals_note_hang_up();

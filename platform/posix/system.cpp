@@ -70,6 +70,20 @@ void resume() {
     exit(kExitNoKeyboardMode);
 }
 
+// A terminal left in the program's keyboard mode echoes nothing typed at
+// the shell: the user is told how to mend it.
+void report_modes_not_given_back(CursorAt& cursor) {
+    int error = terminal_restore_error();
+    if (error == 0) return;
+    DiagnosticLineRoom room;
+    OutputBuffer line = diagnostics_start_named_line(room, cursor);
+    output_append_text(line, "the terminal's modes could not be given back (");
+    output_append_text(line, strerror(error));
+    output_append_text(line, "): 'stty sane' mends them");
+    diagnostics_end_line(line);
+    cursor = CursorAt::line_start;
+}
+
 }  // namespace
 
 DosVersion dos_get_version() { return kHostVersion; }
@@ -112,11 +126,14 @@ void dos_handlers_restore() { give_back(); }
 // 1. the terminal given back, whatever path led here;
 // 2. an end by SIGTERM or SIGHUP that came while bytes went to the printer
 //    and was kept back until now, in the exit status;
-// 3. what there is to say about the printer port, on standard error;
+// 3. on standard error, whether the terminal's modes could not be given
+//    back, and what there is to say about the printer port;
 // 4. the end of the process.
 void dos_exit(uint8_t status) {
     give_back();
     if (status == 0) status = signals_end_status();
-    port_report(display_cursor().column != 0 ? CursorAt::mid_line : CursorAt::line_start);
+    CursorAt cursor = display_cursor().column != 0 ? CursorAt::mid_line : CursorAt::line_start;
+    report_modes_not_given_back(cursor);
+    port_report(cursor);
     exit(status);
 }

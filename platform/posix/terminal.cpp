@@ -32,6 +32,7 @@ struct Terminal {
     bool modes_saved = false;
     int modes_error = 0;  // why the modes could not be read
     bool keyboard_mode = false;
+    int restore_error = 0;
     struct termios found {};
 };
 
@@ -224,8 +225,10 @@ bool terminal_renew_keyboard_mode() { return !terminal.keyboard_mode || set_mode
 void terminal_restore_modes() {
     if (!terminal.keyboard_mode) return;
     terminal.keyboard_mode = false;
-    set_modes(terminal.found);
+    if (!set_modes(terminal.found)) terminal.restore_error = errno;
 }
+
+int terminal_restore_error() { return terminal.restore_error; }
 
 // Only async-signal-safe calls: this runs in the handler of a crash, in
 // the middle of whatever the program was doing.

@@ -51,6 +51,10 @@ bool terminal_renew_keyboard_mode();
 // The terminal's modes exactly as found. Safe to call twice.
 void terminal_restore_modes();
 
+// The errno of a restore that failed, so the user can be told; 0 when the
+// modes were given back.
+int terminal_restore_error();
+
 // From the handler of a crash: the modes as found and the cursor shown,
 // with nothing but async-signal-safe calls.
 void terminal_restore_after_crash();

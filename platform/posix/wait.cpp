@@ -37,11 +37,15 @@ void wait_wake() {
 }
 
 WaitResult wait_for_fd(int fd, short events, int timeout_ms) {
-    struct pollfd fds[2] = {{fd, events, 0}, {wake_pipe[0], POLLIN, 0}};
-    int n = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+    return wait_for_fds(WaitFd{fd, events}, WaitFd{-1, 0}, timeout_ms);
+}
+
+WaitResult wait_for_fds(WaitFd first, WaitFd second, int timeout_ms) {
+    struct pollfd fds[3] = {{first.fd, first.events, 0}, {second.fd, second.events, 0}, {wake_pipe[0], POLLIN, 0}};
+    int n = poll(fds, wake_pipe[0] >= 0 ? 3 : 2, timeout_ms);
     if (n < 0) return errno == EINTR ? WaitResult::signalled : WaitResult::ready;
     if (n == 0) return WaitResult::timed_out;
-    if (wake_pipe[0] >= 0 && (fds[1].revents & POLLIN)) {
+    if (wake_pipe[0] >= 0 && (fds[2].revents & POLLIN)) {
         drain_wake_pipe();
         return WaitResult::signalled;
     }

@@ -19,5 +19,12 @@ enum class WaitResult : uint8_t { ready, signalled, timed_out };
 // passes (-1: no limit). With `fd` -1 only a wake-up or the time ends it.
 WaitResult wait_for_fd(int fd, short events, int timeout_ms);
 
+// The same for any of two descriptors; each -1 to leave it out.
+struct WaitFd {
+    int fd;
+    short events;
+};
+WaitResult wait_for_fds(WaitFd first, WaitFd second, int timeout_ms);
+
 // Milliseconds of the monotonic clock.
 int64_t wait_now_ms();

@@ -4,6 +4,7 @@
 #include "platform/sim/sim.h"
 
 #include "common/run_frame.h"
+#include "platform/host/whole_sequences.h"
 #include "platform/printer.h"
 #include "platform/system.h"
 #include "platform/tone.h"
@@ -27,6 +28,9 @@ struct Pc {
     bool handlers_installed;
     bool tone_installed;
     FaultHandler on_fault;
+    EndHandler on_end;
+    bool end_noted;
+    WholeSequences printer_run;
     int cell_stores;
     int printer_bytes;
     std::jmp_buf end;
@@ -236,16 +240,41 @@ bool break_request_take() {
 
 // ---- printer ----
 
+namespace {
+
+// A noted end from outside, acted on where whole sequences allow.
+void act_on_outside_end() {
+    if (!pc->end_noted || pc->on_end == nullptr) return;
+    if (!whole_sequences_allow_end(pc->printer_run, Ends::acted_on)) return;
+    pc->end_noted = false;
+    pc->on_end(pc->machine.outside_end.exit_status);
+}
+
+}  // namespace
+
+// An end from outside that comes while the byte waits, acted on then, leaves
+// the byte untaken.
 uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
     if (printer != kPrinterPort1) pc->result.log.push_back("printer other than LPT1");
     int index = pc->printer_bytes++;
     if (pc->printer_bytes == pc->machine.breaks.during_printer_byte) pc->break_request = true;
+    if (pc->printer_bytes == pc->machine.outside_end.during_printer_byte) pc->end_noted = true;
     pc->result.printer_offered.push_back(byte);
+    act_on_outside_end();
     uint8_t status = index < static_cast<int>(pc->machine.printer_status.size())
                          ? pc->machine.printer_status[index]
                          : kPrinterAccepted;
-    if (!(status & (kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper))) pc->result.printer.push_back(byte);
+    if (!(status & (kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper))) {
+        pc->result.printer.push_back(byte);
+        whole_sequences_note_byte_taken(pc->printer_run);
+    }
     return status;
+}
+
+void printer_mark_sequence(uint8_t printer, SequenceMark) {
+    if (printer != kPrinterPort1) pc->result.log.push_back("printer other than LPT1");
+    whole_sequences_note_boundary(pc->printer_run);
+    act_on_outside_end();
 }
 
 uint8_t printer_finish(uint8_t printer) {
@@ -273,8 +302,9 @@ bool dos_environment_lookup(const char* name, char* value, uint16_t capacity) {
     return false;
 }
 
-void dos_handlers_install(FaultHandler on_fault, EndHandler) {
+void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     pc->on_fault = on_fault;
+    pc->on_end = on_end;
     pc->result.log.push_back("install handlers");
     pc->handlers_installed = true;
     if (pc->machine.breaks.during_startup) pc->break_request = true;

@@ -36,6 +36,15 @@ struct SimBreak {
     bool during_startup = false;  // while the handlers are being installed
 };
 
+// An end from outside the run, such as a hosted platform's signal or
+// closed window: noted while the n-th byte waits at the printer (1 = first),
+// and acted on with `exit_status` where the printer holds whole sequences
+// (platform/host/whole_sequences.h), as the hosted platforms act on theirs.
+struct SimOutsideEnd {
+    int during_printer_byte = 0;
+    uint8_t exit_status = 0;
+};
+
 struct SimMachine {
     // Screen state at start.
     uint8_t mode = 3;
@@ -51,6 +60,7 @@ struct SimMachine {
     // Input.
     std::vector<SimKey> keys;
     SimBreak breaks;
+    SimOutsideEnd outside_end;
     // The printer's status for each byte, first byte first; bytes past the
     // end of the list are accepted with kPrinterAccepted. A byte whose status has a
     // judged bit set is not recorded as received.

@@ -47,7 +47,21 @@ void put_usage_line(TextOutput& text) {
     text_output_put(text, " [--help | /?] [--version]\n");
 }
 
-[[noreturn]] void finish_output(TextOutput& text) { ExitProcess(text_output_end(text) ? kExitSuccess : kExitFailure); }
+// Output that could not be written (a full disk, a closed pipe) is said on
+// standard error, with status 1.
+[[noreturn]] void finish_output(TextOutput& text, const char* what) {
+    if (text_output_end(text)) ExitProcess(kExitSuccess);
+    DWORD error = GetLastError();
+    TextOutput line;
+    diagnostics_line_begin(line);
+    diagnostics_put_program_name(line);
+    text_output_put(line, ": the ");
+    text_output_put(line, what);
+    text_output_put(line, " could not be written: ");
+    diagnostics_put_system_message(line, error);
+    diagnostics_line_end(line);
+    ExitProcess(kExitFailure);
+}
 
 [[noreturn]] void show_help(Program program) {
     TextOutput text;
@@ -56,7 +70,7 @@ void put_usage_line(TextOutput& text) {
     text_output_put(text, program == Program::setter ? kSetterSummary : kResetSummary);
     text_output_put(text, kCommonHelp);
     text_output_put(text, "See the README for the rest.\n");
-    finish_output(text);
+    finish_output(text, "help");
 }
 
 [[noreturn]] void show_version() {
@@ -66,7 +80,7 @@ void put_usage_line(TextOutput& text) {
     text_output_put(text, " ");
     text_output_put(text, kVersion);
     text_output_put(text, "\n");
-    finish_output(text);
+    finish_output(text, "version");
 }
 
 // Refuses `word` (`length` units of it) on standard error: "NAME: `what`

@@ -56,15 +56,18 @@ void events_note_end() {
 }
 
 void events_service(Ends ends) {
-    if (!whole_sequences_allow_end(printer_run, ends)) return;
-    if (!end_noted.load() || ending || end_reaction == nullptr) return;
+    if (ends != Ends::acted_on || !events_end_due() || end_reaction == nullptr) return;
     ending = true;
     end_reaction(kEndByConsoleEvent);
 }
 
-void events_note_byte_sent() { whole_sequences_note_byte_sent(printer_run); }
+void events_note_sequence_boundary() { whole_sequences_note_boundary(printer_run); }
 
-void events_note_key_wait() { whole_sequences_note_key_wait(printer_run); }
+void events_note_byte_taken() { whole_sequences_note_byte_taken(printer_run); }
+
+bool events_end_due() {
+    return end_noted.load() && !ending && whole_sequences_allow_end(printer_run, Ends::acted_on);
+}
 
 bool events_end_pending() { return end_noted.load(); }
 

@@ -10,11 +10,10 @@
 //   CTRL_LOGOFF_EVENT,   nothing more goes to the printer
 //   CTRL_SHUTDOWN_EVENT
 //
-// The end waits while the printer is being given bytes: the bytes sent
-// since the last key wait make whole sequences, so the printer never keeps
-// half of one. It is acted on before the first byte of such a run of bytes,
-// at the next key wait or at the end, and at once while a byte waits at a
-// port that takes none.
+// The end waits while the printer holds part of a printer sequence
+// (platform/host/whole_sequences.h): it is acted on once the sequence's last
+// byte is taken, and at once anywhere else, also while the first byte of a
+// sequence waits at a port that takes none.
 //
 // Pure code: it builds and is tested on every host.
 #pragma once
@@ -60,10 +59,13 @@ void events_note_end();
 // allows (platform/host/whole_sequences.h); the reaction does not return.
 void events_service(Ends ends);
 
-// A byte has gone to the printer; the program waits for a key, which ends a
-// run of bytes.
-void events_note_byte_sent();
-void events_note_key_wait();
+// A printer sequence begins or ends; a byte of it has gone to the printer.
+void events_note_sequence_boundary();
+void events_note_byte_taken();
+
+// True when a noted end would be handed on now at a point that says
+// acted_on: one is noted, and the printer holds whole sequences.
+bool events_end_due();
 
 // True once an end has been noted.
 bool events_end_pending();

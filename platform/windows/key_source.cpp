@@ -156,6 +156,5 @@ void key_source_wait() {
 
 void key_source_service() { events_service(Ends::acted_on); }
 
-void key_source_note_key_wait() { events_note_key_wait(); }
 
 bool key_source_break_take() { return events_break_take(); }

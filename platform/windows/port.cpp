@@ -26,6 +26,7 @@ static_assert(kWindowsBadNetPath == ERROR_BAD_NETPATH);
 static_assert(kWindowsDeviceNotExisting == ERROR_DEV_NOT_EXIST);
 static_assert(kWindowsBadNetName == ERROR_BAD_NET_NAME);
 static_assert(kWindowsInvalidParameter == ERROR_INVALID_PARAMETER);
+static_assert(kWindowsInvalidName == ERROR_INVALID_NAME);
 static_assert(kWindowsDiskFull == ERROR_DISK_FULL);
 static_assert(kWindowsSemaphoreTimeOut == ERROR_SEM_TIMEOUT);
 static_assert(kWindowsWaitTimeOut == WAIT_TIMEOUT);
@@ -140,6 +141,10 @@ DWORD port_open() {
     case PortKind::no_queue:
         port_notes_unreachable(Unreachable::empty_queue, 0);
         return ERROR_INVALID_PARAMETER;
+    case PortKind::not_a_file:
+        // Bytes never go to a device the user did not name.
+        port_notes_unreachable(Unreachable::device_name, 0);
+        return ERROR_INVALID_NAME;
     case PortKind::queue:
         convert_name();
         name_document();

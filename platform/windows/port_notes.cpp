@@ -1,6 +1,7 @@
 #include "platform/windows/port_notes.h"
 
 #include "platform/host/port_setting.h"
+#include "platform/windows/device_names.h"
 #include "platform/windows/diagnostics.h"
 #include "platform/windows/text_output.h"
 
@@ -40,13 +41,22 @@ void report_unreachable(const PortTarget& target, int timeout_ms) {
         text_output_put(line, kQueueMark);
         text_output_put(line, "'");
         break;
+    case Unreachable::device_name: {
+        DeviceNameMatch device = device_name_in(target.name, target.name_length);
+        put_prefix(line, target);
+        text_output_put(line, "not a file: Windows would take it for the device ");
+        text_output_put_bytes(line, device.name, device.length);
+        break;
+    }
     case Unreachable::system_error:
         put_prefix(line, target);
         diagnostics_put_system_message(line, notes.unreachable_error);
         break;
     case Unreachable::in_use:
+        // A file is shared for reading alone by this program, and by many
+        // others (an editor, a viewer) that have it open.
         put_prefix(line, target);
-        text_output_put(line, "in use by another run for ");
+        text_output_put(line, "in use by another program or run for ");
         put_seconds(line, timeout_ms);
         text_output_put(line, " (LPT1_TIMEOUT)");
         break;

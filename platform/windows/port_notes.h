@@ -13,8 +13,9 @@
 // Why the port could not be reached, or was given up.
 enum class Unreachable : uint8_t {
     empty_queue,   // "printer:" with no name after it
+    device_name,   // a path that Windows would take for a device
     system_error,  // the Windows error that opening or writing gave
-    in_use,        // held by another run for the whole time-out
+    in_use,        // held by another program or run for the whole time-out
     no_byte,       // taking no byte for the whole time-out
 };
 

@@ -18,6 +18,7 @@ enum WindowsError : uint32_t {
     kWindowsDeviceNotExisting = 55,     // ERROR_DEV_NOT_EXIST
     kWindowsBadNetName = 67,            // ERROR_BAD_NET_NAME
     kWindowsInvalidParameter = 87,      // ERROR_INVALID_PARAMETER
+    kWindowsInvalidName = 123,          // ERROR_INVALID_NAME
     kWindowsDiskFull = 112,             // ERROR_DISK_FULL
     kWindowsSemaphoreTimeOut = 121,     // ERROR_SEM_TIMEOUT
     kWindowsWaitTimeOut = 258,          // WAIT_TIMEOUT
@@ -38,5 +39,7 @@ enum WindowsError : uint32_t {
 //   WAIT_TIMEOUT, ERROR_TIMEOUT,                last: a write cancelled by
 //   ERROR_OPERATION_ABORTED                     this program)
 //   everything else (ERROR_ACCESS_DENIED,       I/O error (0x08)
-//   ERROR_WRITE_FAULT, ERROR_GEN_FAILURE, …)
+//   ERROR_WRITE_FAULT, ERROR_GEN_FAILURE,
+//   ERROR_INVALID_NAME of a path Windows would
+//   take for a device, …)
 uint8_t printer_status_from_windows_error(uint32_t error);

@@ -1,6 +1,7 @@
 #include "platform/windows/port_target.h"
 
 #include "platform/host/port_setting.h"
+#include "platform/windows/device_names.h"
 
 namespace {
 
@@ -33,5 +34,7 @@ PortTarget port_target_from_setting(const char* setting) {
         return target(name.length == 0 ? PortKind::no_queue : PortKind::queue, name);
     }
     if (begins_with(value, kDevicePrefix, Letters::exact)) return target(PortKind::device, value);
-    return target(PortKind::file, value);
+    DeviceNameMatch device = device_name_in(value.start, value.length);
+    if (device.kind == DeviceName::bare) return target(PortKind::device, SettingText{device.name, device.length});
+    return target(device.kind == DeviceName::none ? PortKind::file : PortKind::not_a_file, value);
 }

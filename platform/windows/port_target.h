@@ -13,6 +13,7 @@ enum class PortKind : uint8_t {
     file,        // a file, created if missing and appended to
     queue,       // a Windows printer queue, given the bytes as one document
     no_queue,    // "printer:" with no name after it: refused before any byte
+    not_a_file,  // a path Windows would take for a device: refused before any byte
 };
 
 // The name is a part of the setting it was read from, or a constant: it
@@ -34,8 +35,13 @@ constexpr char kQueueMark[] = "printer:";
 
 // The port LPT1 names (`setting` nullptr when it is unset), without the
 // blanks around the value:
-//   unset or blank   the LPT1 device
-//   printer:NAME     the queue NAME (no_queue when NAME is blank)
-//   \\.\NAME         that device
-//   anything else    a file at that path
+//   unset or blank                       the LPT1 device
+//   printer:NAME                         the queue NAME (no_queue when NAME
+//                                        is blank)
+//   \\.\NAME                             that device
+//   a reserved device name alone         that device (platform/windows/
+//                                        device_names.h)
+//   a path Windows takes for a device    not_a_file (the console's names
+//                                        alone too)
+//   anything else                        a file at that path
 PortTarget port_target_from_setting(const char* setting);

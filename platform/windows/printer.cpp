@@ -12,8 +12,8 @@ namespace {
 
 int64_t shorter(int64_t a, int64_t b) { return a < b ? a : b; }
 
-// A port that takes no byte may hold the run for the whole time-out: an end
-// noted meanwhile is acted on here rather than kept back.
+// While no write is under way, an end noted meanwhile is acted on as far as
+// whole sequences allow.
 WaitResult wait_at_port(HANDLE handle, int64_t ms) {
     WaitResult result = wait_for_handle(handle, static_cast<DWORD>(ms));
     if (result == WaitResult::woken) events_service(Ends::acted_on);
@@ -34,6 +34,16 @@ DWORD open_port(int64_t deadline) {
     }
 }
 
+// A write under way may end at any moment, so an end that whole sequences
+// allow cancels it first: only a byte the port did not take lets the run
+// end now; one that it took is part of the sequence, which is finished
+// first.
+PortStep end_or_go_on(DWORD* error) {
+    PortStep step = port_write_cancel(error);
+    if (step == PortStep::not_taken) events_service(Ends::acted_on);
+    return step;
+}
+
 // Gives `character` to the port and waits until it is taken, the write fails or
 // the deadline passes; a write still under way then is cancelled.
 DWORD send_byte(uint8_t character, int64_t deadline) {
@@ -52,7 +62,9 @@ DWORD send_byte(uint8_t character, int64_t deadline) {
             return ERROR_TIMEOUT;
         }
         if (step == PortStep::waiting) {
-            if (wait_at_port(port_write_event(), left) == WaitResult::ready) step = port_write_result(&error);
+            WaitResult result = wait_for_handle(port_write_event(), static_cast<DWORD>(left));
+            if (result == WaitResult::ready) step = port_write_result(&error);
+            if (result == WaitResult::woken && events_end_due()) step = end_or_go_on(&error);
         } else {
             wait_at_port(nullptr, shorter(left, kRetryIntervalMs));
             step = port_write(character, &error);
@@ -66,14 +78,22 @@ DWORD send_byte(uint8_t character, int64_t deadline) {
 // fails, or the time-out passes; control events are acted on while it
 // waits.
 uint8_t printer_print_char(uint8_t printer, uint8_t character) {
-    events_service(Ends::between_sequences);
+    events_service(Ends::acted_on);
     if (printer != kPrinterPort1) return kPrinterTimeOut;
     int64_t deadline = wait_now_ms() + port_timeout_ms();
     DWORD error = port_is_open() ? 0 : open_port(deadline);
     if (error == 0) error = send_byte(character, deadline);
     if (error != 0) return printer_status_from_windows_error(error);
-    events_note_byte_sent();
+    events_note_byte_taken();
     return kPrinterAccepted;
+}
+
+// A sequence that begins or ends is where an end kept back meanwhile is
+// acted on.
+void printer_mark_sequence(uint8_t printer, SequenceMark) {
+    if (printer != kPrinterPort1) return;
+    events_note_sequence_boundary();
+    events_service(Ends::acted_on);
 }
 
 // A document the spooler did not take at its end is lost whatever the

@@ -290,9 +290,10 @@ TEST_F(DosPrograms, HandlersAnswerInterruptsRaisedDuringARun) {
         {0x23, 0, "", 2, 0},
         // A critical error fails the DOS call, or is ignored where Fail is
         // not allowed, and becomes run-time error 150 + code (2, drive not
-        // ready) at the next check point.
-        {0x24, kFailAllowed | kRetryAllowed | kIgnoreAllowed, "Error 152  at pgm-ctr: 0", 1, 3},
-        {0x24, kRetryAllowed | kIgnoreAllowed, "Error 152  at pgm-ctr: 0", 1, 0},
+        // ready) at the next check point, once the reset sequence under way
+        // is whole.
+        {0x24, kFailAllowed | kRetryAllowed | kIgnoreAllowed, "Error 152  at pgm-ctr: 0", 2, 3},
+        {0x24, kRetryAllowed | kIgnoreAllowed, "Error 152  at pgm-ctr: 0", 2, 0},
         // Neither allowed: Abort, DOS ends the process and comes back to the
         // program's terminate address, which gives everything back and
         // ends with the same report and status.
@@ -647,8 +648,8 @@ TEST_F(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
     RunDumps ctrl_c = session.run("C", "DORLPRNT", "", printer_raises(2, kRaiseReadyMarker));
     session.press_when_ready({"ctrl+c", "y", "Return", "n", "Return"});
     // Ctrl-Break while the first byte waits at a busy printer, and a key
-    // typed after it: the byte is finished, the next is not sent, and the
-    // key typed ahead is thrown away.
+    // typed after it: the reset sequence is finished, the run ends at the
+    // next check point, and the key typed ahead is thrown away.
     RunDumps busy = session.run("P", "NODORLPR", "", printer_raises(1, kRaiseReadyBusy));
     session.press_when_ready({"ctrl+Scroll_Lock", "x"});
     // The same with the answers from standard input: the keys thrown away
@@ -679,13 +680,15 @@ TEST_F(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
 
     run = snapshots(session, busy);
     EXPECT_EQ(run.after.screen(), kResetBanner);
-    EXPECT_EQ(hex(run.after.printer_bytes()), "1B");
+    EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
     EXPECT_EQ(run.after.exit_status(), 0);
     expect_clean_end(run.before, run.after);
 
+    // The prompt is written without a check point; the key wait that
+    // follows it is the next one.
     run = snapshots(session, redirected);
-    EXPECT_EQ(run.after.screen(), kSetterBanner);
-    EXPECT_EQ(hex(run.after.printer_bytes()), "1B");
+    EXPECT_EQ(run.after.screen(), setter_screen(""));
+    EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
     EXPECT_EQ(run.after.exit_status(), 0);
     expect_clean_end(run.before, run.after);
 }

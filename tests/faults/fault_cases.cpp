@@ -29,6 +29,10 @@ const char* const kWaitingRequests[] = {"F_SETLKW", "F_OFD_SETLKW", "TCSETSW", "
 
 const char* const kReadsAndWrites[] = {"read", "readv", "pread64", "preadv", "write", "writev", "pwrite64", "pwritev"};
 
+// Calls that make a process, which the system refuses with EAGAIN at a
+// limit of processes or of memory: posix_spawn() of a spooler command.
+const char* const kMakingProcesses[] = {"clone", "clone3", "fork", "vfork"};
+
 template <size_t N>
 bool listed(const std::string& name, const char* const (&list)[N]) {
     for (const char* entry : list) {
@@ -66,9 +70,12 @@ const char* fault_errno_name(Fault fault) {
         case Fault::io_error: return "EIO";
         case Fault::interrupted: return "EINTR";
         case Fault::try_again: return "EAGAIN";
+        case Fault::process_limit: return "EAGAIN";
     }
     return "";
 }
+
+bool fault_asks_again(Fault fault) { return fault == Fault::interrupted || fault == Fault::try_again; }
 
 std::vector<FaultCase> fault_cases(const std::vector<TracedCall>& calls) {
     std::vector<FaultCase> cases;
@@ -77,6 +84,7 @@ std::vector<FaultCase> fault_cases(const std::vector<TracedCall>& calls) {
         cases.push_back({call, Fault::io_error});
         if (can_be_interrupted(call)) cases.push_back({call, Fault::interrupted});
         if (listed(call.name, kReadsAndWrites)) cases.push_back({call, Fault::try_again});
+        if (listed(call.name, kMakingProcesses)) cases.push_back({call, Fault::process_limit});
     }
     return cases;
 }

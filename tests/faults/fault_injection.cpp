@@ -207,7 +207,7 @@ Tally report_cases(const ProgramUnderTest& program, const Target& target, const 
         const CaseResult& result = results[i];
         tally.io_errors += fault.fault == Fault::io_error;
         tally.interruptions += fault.fault == Fault::interrupted;
-        tally.try_agains += fault.fault == Fault::try_again;
+        tally.try_agains += fault.fault == Fault::try_again || fault.fault == Fault::process_limit;
         tally.not_reached += !result.reached;
         std::string line = program.name + " " + target.name + " " + fault.call.name + "#" +
                            std::to_string(fault.call.occurrence) + " " + fault_errno_name(fault.fault) + " " +

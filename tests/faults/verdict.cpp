@@ -100,7 +100,7 @@ std::string run_problem(const RunOutcome& outcome, const RunOutcome& sound, cons
     if (!outcome.modes_changed.empty() && modes_can_be_restored) {
         add(problems, "terminal modes not given back (" + outcome.modes_changed + ")");
     }
-    if (fault != Fault::io_error && outcome.signal == 0) {
+    if (fault_asks_again(fault) && outcome.signal == 0) {
         if (outcome.status != sound.status) add(problems, "status " + std::to_string(outcome.status));
         std::string difference = screen_difference(outcome, sound);
         if (!difference.empty()) add(problems, "screen: " + difference);

@@ -1,8 +1,9 @@
 // What a run with an injected fault must do, whatever the fault: end by
 // itself, never by a signal, report success only when the printer got the
 // whole stream (never when the spooler command failed), say why when it
-// fails, and give the terminal back in the modes it found. A fault that only asks for the call again (EINTR, EAGAIN)
-// must change nothing at all: the run ends as the run without a fault does.
+// fails, and give the terminal back in the modes it found. A fault that
+// only asks for the call again (EINTR, EAGAIN on a read or write) must
+// change nothing at all: the run ends as the run without a fault does.
 #pragma once
 
 #include "fault_cases.h"

@@ -3,6 +3,7 @@
 // process, the break key during the spooler command's end wait, a port that
 // another run holds, a terminal that takes no output, a missing or broken
 // standard descriptor.
+#include "busy_fifo.h"
 #include "program_fixture.h"
 #include "pty_session.h"
 
@@ -366,6 +367,58 @@ TEST_P(StalledTerminal, NeverHoldsUpTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Output, StalledTerminal,
                          ::testing::Values(EndSignalCase{"SIGTERM", SIGTERM}, EndSignalCase{"SIGHUP", SIGHUP}),
+                         ::testing::PrintToStringParamName());
+
+// ---- an end while a byte waits at a busy printer ----
+
+struct BusyByteCase {
+    int byte;  // of dorlprint's nine, answered yes twice; from 1
+    EndKind end;
+};
+
+void PrintTo(const BusyByteCase& c, std::ostream* out) { *out << "Byte" << c.byte << end_kind_name(c.end); }
+
+std::vector<BusyByteCase> busy_byte_cases() {
+    std::vector<BusyByteCase> cases;
+    for (int byte = 1; byte <= sequences_bytes(kCondensedCompactSequences); ++byte) {
+        for (EndKind end : {EndKind::break_key, EndKind::sigterm, EndKind::sighup}) cases.push_back({byte, end});
+    }
+    return cases;
+}
+
+class EndAtABusyByte : public Ends, public ::testing::WithParamInterface<BusyByteCase> {};
+
+// The printer is busy for half a second at the byte, and takes every byte
+// at once after it. Whatever the end, the printer gets whole sequences
+// (tests/expected.h), and the terminal is given back.
+TEST_P(EndAtABusyByte, LeavesWholeSequencesOnly) {
+    constexpr int kBusyMs = 500;
+    const BusyByteCase& c = GetParam();
+    const std::string fifo = dir_.path("busy");
+    BusyFifo printer(fifo, c.byte - 1);
+    ASSERT_TRUE(printer.ready());
+    PtySession s(options(kDorlprint, {"LPT1=" + fifo}));
+    if (c.byte > sequences_bytes(kResetSequences)) {
+        ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+        s.type("y\r");
+        ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
+        s.type("y\r");
+    }
+    ASSERT_TRUE(s.wait_until([&] { return waits_to_write(s.pid(), fifo); })) << "the byte never waited";
+    int64_t busy_until = now_ms() + kBusyMs;
+    switch (c.end) {
+    case EndKind::break_key: s.type("\x1c"); break;
+    case EndKind::sigterm: s.signal(SIGTERM); break;
+    case EndKind::sighup: s.signal(SIGHUP); break;
+    }
+    s.pump_for(static_cast<int>(busy_until - now_ms()));
+    std::string sent = printer.drain();
+    expect_clean_end(s, end_kind_status(c.end));
+    sent += printer.drain();
+    EXPECT_EQ(hex(sent), stream_after_end(kCondensedCompactSequences, c.byte, c.end));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, EndAtABusyByte, ::testing::ValuesIn(busy_byte_cases()),
                          ::testing::PrintToStringParamName());
 
 // ---- standard descriptors ----

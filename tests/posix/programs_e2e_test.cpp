@@ -1,6 +1,7 @@
 // The real dorlprint and nodorlprint in a pseudo-terminal: keys typed at the
 // terminal, the screen read through libvterm, the printer port a capture
 // file, a FIFO, /dev/full, a dead pty or a spooler command.
+#include "busy_fifo.h"
 #include "program_fixture.h"
 #include "pty_session.h"
 #include "terminal_keys.h"
@@ -392,52 +393,23 @@ TEST_F(Programs, AnIoErrorMidRunKeepsTheBytesAlreadyAccepted) {
 // A FIFO whose buffer is full takes no byte until someone reads.
 class BlockedPort : public Programs {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
-        reader_ = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
-        ASSERT_GE(reader_, 0);
-        fill();
-    }
-    void TearDown() override { close(reader_); }
-
-    void fill() {
-        int writer = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
-        ASSERT_GE(writer, 0);
-        std::string block(4096, 'F');
-        while (write(writer, block.data(), block.size()) > 0) {
-        }
-        while (write(writer, "F", 1) > 0) {
-        }
-        close(writer);
-    }
-
-    // Everything in the FIFO, filler included; what the program sent is
-    // what follows the filler.
-    std::string drain() {
-        std::string got;
-        char bytes[4096];
-        ssize_t n;
-        while ((n = read(reader_, bytes, sizeof bytes)) > 0) got.append(bytes, static_cast<size_t>(n));
-        size_t end = got.find_last_of('F');
-        return end == std::string::npos ? got : got.substr(end + 1);
-    }
-
     std::string fifo_ = dir_.path("busy");
-    int reader_ = -1;
+    BusyFifo port_{fifo_, 0};
 };
 
-TEST_F(BlockedPort, SigintWhileAByteWaitsFinishesTheItemThenEnds) {
+TEST_F(BlockedPort, SigintWhileAByteWaitsFinishesTheSequenceThenEnds) {
     PtySession s(options(kNodorlprint, {"LPT1=" + fifo_}));
+    ASSERT_TRUE(port_.ready());
     ASSERT_TRUE(s.wait_holds_open(fifo_)) << "the first byte never reached the port";
     s.type("typed ahead\r");
     s.pump_for(100);
     s.signal(SIGINT);
     s.pump_for(100);
     EXPECT_EQ(s.wait_exit(0), -1) << "the byte still waits";
-    std::string sent = drain();
+    std::string sent = port_.drain();
     expect_clean_end(s, 0);
-    sent += drain();
-    EXPECT_EQ(hex(sent), "1B") << "the waiting byte went; the next item did not";
+    sent += port_.drain();
+    EXPECT_EQ(hex(sent), kResetStream) << "the sequence went whole; nothing after it";
     EXPECT_EQ(s.screen().text(), kResetBanner);
     EXPECT_EQ(s.keys_left(), "") << "the keys typed ahead reach the shell";
 }
@@ -445,17 +417,20 @@ TEST_F(BlockedPort, SigintWhileAByteWaitsFinishesTheItemThenEnds) {
 // The blanks around a value are dropped, as cmd's `set X=0.3 & prog` and a
 // careless `LPT1_TIMEOUT=" 0.3"` leave them.
 TEST_F(BlockedPort, TimeOutAfterLpt1Timeout) {
+    int run = 0;
     for (const char* timeout : {"0.3", " 0.3\t"}) {
         SCOPED_TRACE(timeout);
-        RunOptions o = options(kNodorlprint, {"LPT1=" + fifo_, std::string("LPT1_TIMEOUT=") + timeout});
+        const std::string fifo = dir_.path("busy" + std::to_string(run++));
+        BusyFifo port(fifo, 0);
+        ASSERT_TRUE(port.ready());
+        RunOptions o = options(kNodorlprint, {"LPT1=" + fifo, std::string("LPT1_TIMEOUT=") + timeout});
         o.stderr_path = dir_.path("err");
         PtySession s(o);
         expect_clean_end(s, 24);
         EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + kErrorRow24);
         EXPECT_EQ(read_file(dir_.path("err")),
-                  "nodorlprint: LPT1 " + fifo_ + ": no byte accepted within 0.3 s (LPT1_TIMEOUT)\n");
-        EXPECT_EQ(drain(), "");
-        fill();
+                  "nodorlprint: LPT1 " + fifo + ": no byte accepted within 0.3 s (LPT1_TIMEOUT)\n");
+        EXPECT_EQ(port.drain(), "");
     }
 }
 
@@ -465,7 +440,7 @@ TEST_F(BlockedPort, SigtermEndsEvenFromABlockedWrite) {
     s.signal(SIGTERM);
     expect_clean_end(s, 128 + SIGTERM);
     EXPECT_EQ(s.screen().text(), kResetBanner);
-    EXPECT_EQ(drain(), "");
+    EXPECT_EQ(port_.drain(), "");
 }
 
 // ---- a spooler command ----

@@ -177,6 +177,26 @@ TEST_P(CommandLine, DecidesBeforeAnythingIsDrawnOrSent) {
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, ::testing::ValuesIn(command_line_cases()),
                          ::testing::PrintToStringParamName());
 
+// A help or version that cannot be written (a full disk) is said on
+// standard error, with status 1.
+TEST(CommandLineOutput, ThatCannotBeWrittenIsSaid) {
+    for (const ProgramUnderTest* program : {&kSetter, &kReset}) {
+        for (const char* option : {"--help", "--version"}) {
+            SCOPED_TRACE(program->name + " " + option);
+            RunFiles run;
+            RunOptions o = run.options(*program);
+            o.arguments = {option};
+            o.stdout_path = "/dev/full";
+            PtySession s(o);
+            EXPECT_EQ(s.wait_exit(), 1);
+            std::string what = std::string(option) == "--help" ? "help" : "version";
+            EXPECT_EQ(run.standard_error(),
+                      program->name + ": the " + what + " could not be written: No space left on device\n");
+            EXPECT_EQ(run.printed(), "");
+        }
+    }
+}
+
 // ---- every terminal type of the base terminfo set ----
 
 // The terminal types whose entries the ncurses-base package installs, which

@@ -88,35 +88,36 @@ TEST_F(WindowsEventsTest, EndIsActedOnAtOnceWithTheHangUpStatus) {
     EXPECT_EQ(seen.ends, 1);  // the reaction runs once
 }
 
-// Bytes sent since the last key wait make part of a sequence: the end
-// waits for the key wait that ends the run of bytes, or for a port that
-// takes no byte (acted_on).
-TEST_F(WindowsEventsTest, EndWaitsWhileBytesAreGoingOut) {
-    events_note_key_wait();
-    events_note_byte_sent();
+// From the first byte of a sequence the printer has taken to its end, the
+// end is kept noted; the sequence's end is where it is acted on.
+TEST_F(WindowsEventsTest, EndWaitsWhileThePrinterHoldsPartOfASequence) {
+    events_note_sequence_boundary();
+    events_note_byte_taken();
     events_note_console_event(kConsoleShutdown);
-    events_service(Ends::between_sequences);
+    EXPECT_FALSE(events_end_due());
+    events_service(Ends::acted_on);
     events_service(Ends::deferred);
     EXPECT_EQ(seen.ends, 0);
-    events_note_byte_sent();
-    events_service(Ends::between_sequences);
+    events_note_byte_taken();
+    events_service(Ends::acted_on);
     EXPECT_EQ(seen.ends, 0);
-    events_note_key_wait();
-    events_service(Ends::between_sequences);
+    events_note_sequence_boundary();
+    EXPECT_TRUE(events_end_due());
+    events_service(Ends::acted_on);
     EXPECT_EQ(seen.ends, 1);
     EXPECT_EQ(seen.status, 129);
+    EXPECT_FALSE(events_end_due()) << "the end is under way";
 }
 
-TEST_F(WindowsEventsTest, EndBeforeTheFirstByteOfARunIsActedOn) {
-    events_note_key_wait();
+// Before the printer has taken a byte of the sequence (its first byte may
+// wait at a port that takes none) the end is acted on at once.
+TEST_F(WindowsEventsTest, EndBeforeTheFirstByteOfASequenceIsTakenIsActedOn) {
+    events_note_byte_taken();
+    events_note_sequence_boundary();
     events_note_console_event(kConsoleLogoff);
-    events_service(Ends::between_sequences);
-    EXPECT_EQ(seen.ends, 1);
-}
-
-TEST_F(WindowsEventsTest, EndAtAPortThatTakesNoByteIsActedOn) {
-    events_note_byte_sent();
-    events_note_console_event(kConsoleClose);
+    EXPECT_TRUE(events_end_due());
+    events_service(Ends::deferred);
+    EXPECT_EQ(seen.ends, 0);
     events_service(Ends::acted_on);
     EXPECT_EQ(seen.ends, 1);
 }

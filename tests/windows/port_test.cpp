@@ -14,7 +14,6 @@ TEST(WindowsPortStatus, WindowsErrorsBecomeOneJudgedBit) {
     constexpr uint32_t kAccessDenied = 5;
     constexpr uint32_t kGeneralFailure = 31;
     constexpr uint32_t kWriteFault = 29;
-    constexpr uint32_t kInvalidName = 123;
     struct Case {
         uint32_t error;
         uint8_t status;
@@ -38,7 +37,7 @@ TEST(WindowsPortStatus, WindowsErrorsBecomeOneJudgedBit) {
         {kAccessDenied, kPrinterIoError},
         {kGeneralFailure, kPrinterIoError},
         {kWriteFault, kPrinterIoError},
-        {kInvalidName, kPrinterIoError},
+        {kWindowsInvalidName, kPrinterIoError},  // a path Windows would take for a device
         {kWindowsInvalidParameter, kPrinterIoError},  // the refused empty queue name
     };
     for (const Case& c : cases) {
@@ -78,6 +77,12 @@ TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
         {"c:/forms/Büro.prn", PortKind::file, "c:/forms/Büro.prn"},
         {" capture.prn\t", PortKind::file, "capture.prn"},
         {"\t\\\\.\\LPT2 ", PortKind::device, "\\\\.\\LPT2"},
+        // Windows' reserved device names (device_names_test.cpp).
+        {"COM1:", PortKind::device, "COM1"},
+        {"PRN", PortKind::device, "PRN"},
+        {" PRN ", PortKind::device, "PRN"},
+        {"CON", PortKind::not_a_file, "CON"},
+        {"C:\\t\\nul.txt", PortKind::not_a_file, "C:\\t\\nul.txt"},
     };
     for (const Case& c : cases) {
         const char* shown = c.setting == nullptr ? "(unset)" : c.setting;

@@ -127,7 +127,7 @@ TEST_F(WineFixture, AFileHeldByAnotherRunIsATimeOutAndGetsNothingMixedIn) {
         EXPECT_EQ(second.wait_exit(), 24);
         EXPECT_EQ(second.screen().text(), kResetBanner + "\n\n\n\n" + kErrorRow24);
         std::string err = read_file(dir_.path("err"));
-        EXPECT_NE(err.find("in use by another run"), std::string::npos) << err;
+        EXPECT_NE(err.find("in use by another program or run"), std::string::npos) << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     }
     first.type("y\r");
@@ -135,6 +135,28 @@ TEST_F(WineFixture, AFileHeldByAnotherRunIsATimeOutAndGetsNothingMixedIn) {
     first.type("y\r");
     EXPECT_EQ(first.wait_exit(), 0);
     EXPECT_EQ(printed(), kCondensedCompactStream);
+}
+
+// ---- LPT1=a device name ----
+
+// Windows takes a path that ends in a device name for the device: it is
+// refused before any byte, and no file is made.
+TEST_F(WineFixture, APathWindowsWouldTakeForADeviceIsRefused) {
+    const std::string path = dir_.path("nul.txt");
+    RunOptions o = wine_options(kNodorlprint, {}, {"LPT1=" + windows_path(path)});
+    o.stderr_path = dir_.path("err");
+    PtySession s(o);
+    EXPECT_EQ(s.wait_exit(), 57);
+    EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\nError 57  at pgm-ctr: 25");
+    EXPECT_EQ(read_file(dir_.path("err")),
+              "nodorlprint: LPT1 " + windows_path(path) + ": not a file: Windows would take it for the device nul\r\n");
+    EXPECT_NE(access(path.c_str(), F_OK), 0) << "a file was made";
+}
+
+TEST_F(WineFixture, ADeviceNameAloneIsThatDevice) {
+    PtySession s(wine_options(kNodorlprint, {}, {"LPT1=NUL"}));
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.screen().text(), reset_screen());
 }
 
 // ---- the answer rules (tests/expected.h), at the first question ----
@@ -291,6 +313,27 @@ TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
             EXPECT_EQ(out.substr(0, c.output_start.size()), c.output_start);
         }
         EXPECT_EQ(printed(), "");
+    }
+}
+
+// A help or version that cannot be written (a full disk) is said on
+// standard error, with status 1.
+TEST_F(WineFixture, HelpThatCannotBeWrittenIsSaid) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        RunOptions o = wine_options(kDorlprint, {option});
+        o.stdout_path = "/dev/full";
+        o.stderr_path = dir_.path("err");
+        {
+            PtySession s(o);
+            EXPECT_EQ(s.wait_exit(), 1);
+        }
+        std::string what = std::string(option) == "--help" ? "help" : "version";
+        std::string err = read_file(dir_.path("err"));
+        const std::string start = "dorlprint: the " + what + " could not be written: ";
+        EXPECT_EQ(err.rfind(start, 0), 0u) << err;
+        EXPECT_GT(err.size(), start.size() + 1) << "the system's message follows";
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     }
 }
 

@@ -1,0 +1,79 @@
+/* A library preloaded into the programs (LD_PRELOAD) that fails one kind of
+ * system call as a system would, where the test cannot make the system do
+ * it. The environment says which, each with the errno to fail with:
+ *   REFUSE_LOCK=N        a lock (F_SETLK): N = ENOLCK as on NFS without
+ *                        its lock daemon, or another failure
+ *   REFUSE_SPAWN=N       posix_spawn(): N = EAGAIN at the limit of processes
+ *   REFUSE_OPEN=NAME:N   opening the file NAME (the last part of the path)
+ * Everything else goes to the C library or the kernel as it is. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+/* The errno REFUSE_... names, or 0 for none. */
+static int refusal(const char* name) {
+    const char* value = getenv(name);
+    return value != NULL ? atoi(value) : 0;
+}
+
+static int lock_refused(int command) {
+    return (command == F_SETLK || command == F_SETLKW) ? refusal("REFUSE_LOCK") : 0;
+}
+
+/* The C library has both names for the one call. */
+int fcntl(int fd, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    int error = lock_refused(command);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return (int)syscall(SYS_fcntl, fd, command, argument);
+}
+int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
+
+typedef int spawn_function(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
+                           char* const[], char* const[]);
+
+int posix_spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
+                const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]) {
+    int error = refusal("REFUSE_SPAWN");
+    if (error != 0) return error;
+    spawn_function* next = (spawn_function*)dlsym(RTLD_NEXT, "posix_spawn");
+    return next(pid, path, actions, attributes, argv, envp);
+}
+
+/* The errno for opening `path`, when REFUSE_OPEN names its last part. */
+static int open_refused(const char* path) {
+    const char* value = getenv("REFUSE_OPEN");
+    const char* colon = value != NULL ? strrchr(value, ':') : NULL;
+    if (colon == NULL) return 0;
+    const char* slash = strrchr(path, '/');
+    const char* name = slash != NULL ? slash + 1 : path;
+    size_t length = (size_t)(colon - value);
+    return strlen(name) == length && strncmp(name, value, length) == 0 ? atoi(colon + 1) : 0;
+}
+
+int openat(int directory, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(arguments, int) : 0;
+    va_end(arguments);
+    int error = open_refused(path);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return (int)syscall(SYS_openat, directory, path, flags, mode);
+}
+int openat64(int directory, const char* path, int flags, ...) __attribute__((alias("openat")));
