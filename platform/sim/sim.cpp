@@ -239,6 +239,7 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
 
 uint8_t printer_finish(uint8_t printer) {
     if (printer != kPrinterPort1) pc->result.log.push_back("printer other than LPT1");
+    pc->result.log.push_back("printer finish");
     return pc->machine.printer_finish_status;
 }
 

@@ -506,7 +506,7 @@ TEST_F(Programs, AFailingSpoolerCommandMakesStatus57AndOneLine) {
     o.stderr_path = dir_.path("err");
     PtySession s(o);
     expect_clean_end(s, 57);
-    EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n" + kConfirmation);
+    EXPECT_EQ(s.screen().text(), reset_screen_failed_at_the_end());
     EXPECT_EQ(read_file(dir_.path("err")),
               "nodorlprint: LPT1 command cat >/dev/null; exit 3: failed with exit status 3\n");
 }
