@@ -39,9 +39,19 @@ void suspend() {
     terminal_enter_keyboard_mode();
 }
 
+// 1. the terminal's cursor to a fresh line below everything shown;
+// 2. its modes as found;
+// 3. the signals' actions as found.
 void give_back() {
+    display_finish();
     terminal_restore_modes();
     signals_restore();
+}
+
+// In the handler of a crash: only async-signal-safe calls.
+void give_back_after_crash() {
+    display_finish_after_crash();
+    terminal_restore_after_crash();
 }
 
 }  // namespace
@@ -74,7 +84,7 @@ void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     reactions.suspend = suspend;
     reactions.resume = terminal_renew_keyboard_mode;
     reactions.redraw = display_redraw;
-    reactions.crash = terminal_restore_after_crash;
+    reactions.crash = give_back_after_crash;
     signals_install(reactions);
     terminal_set_abandon_check(signals_end_pending);
     terminal_enter_keyboard_mode();
@@ -85,11 +95,12 @@ void dos_handlers_restore() { give_back(); }
 // 1. the terminal given back, whatever path led here;
 // 2. an end by SIGTERM or SIGHUP that came while bytes went to the printer
 //    and was kept back until now, in the exit status;
-// 3. what there is to say about the printer port, on standard error;
+// 3. what there is to say about the printer port, on standard error, from
+//    the start of the fresh line the terminal's cursor now stands on;
 // 4. the end of the process.
 void dos_exit(uint8_t status) {
     give_back();
     if (status == 0) status = signals_end_status();
-    port_report(display_cursor().column != 0 ? CursorAt::mid_line : CursorAt::line_start);
+    port_report(CursorAt::line_start);
     exit(status);
 }

@@ -79,9 +79,23 @@ struct CursorPlacing<F, std::void_t<decltype(F::cursor_placed)>> {
     static void set(F& frame, bool placed) { frame.cursor_placed = placed; }
 };
 
+// The sequence that turns the attributes off before the first cells, where
+// the host has it.
+template <typename Strings, typename = void>
+struct AttributesOff {
+    static void add(const Strings&, std::vector<std::string>&) {}
+};
+template <typename Strings>
+struct AttributesOff<Strings, std::void_t<decltype(Strings::attributes_off_sequence)>> {
+    static void add(const Strings& strings, std::vector<std::string>& sequences) {
+        sequences.push_back(strings.attributes_off_sequence);
+    }
+};
+
 std::vector<std::string> own_sequences(const TerminalStrings& strings) {
     std::vector<std::string> sequences = {strings.clear_sequence, strings.hide_sequence, strings.show_sequence};
     CursorSaving<TerminalStrings>::add(strings, sequences);
+    AttributesOff<TerminalStrings>::add(strings, sequences);
     return sequences;
 }
 
