@@ -40,3 +40,9 @@ enum WindowsError : uint32_t {
 //   everything else (ERROR_ACCESS_DENIED,       I/O error (0x08)
 //   ERROR_WRITE_FAULT, ERROR_GEN_FAILURE, …)
 uint8_t printer_status_from_windows_error(uint32_t error);
+
+// The printer status for the Windows error with which the port was given
+// back at the end (0: it took everything). A document the spooler did not
+// take at its end (EndDocPrinter failed) is lost whatever the reason, as a
+// spooler command that failed is on POSIX: an I/O error (0x08).
+uint8_t printer_status_at_finish(uint32_t error);

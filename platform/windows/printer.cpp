@@ -79,10 +79,7 @@ uint8_t printer_print_char(uint8_t printer, uint8_t character) {
     return kPrinterAccepted;
 }
 
-// A document the spooler did not take at its end is lost whatever the
-// reason, as a spooler command that failed is on POSIX: an I/O error.
 uint8_t printer_finish(uint8_t printer) {
     if (printer != kPrinterPort1) return kPrinterAccepted;
-    if (port_finish() != 0) return kPrinterIoError;
-    return kPrinterAccepted;
+    return printer_status_at_finish(port_finish());
 }

@@ -5,6 +5,7 @@
 #include "platform/windows/console.h"
 #include "platform/windows/control.h"
 #include "platform/windows/diagnostics.h"
+#include "platform/windows/display.h"
 #include "platform/windows/events.h"
 #include "platform/windows/faults.h"
 #include "platform/windows/port.h"
@@ -15,10 +16,21 @@ namespace {
 // Any version passes the check; this is what the host reports.
 constexpr DosVersion kHostVersion = {5, 0};
 
+// 1. the console's cursor to a fresh line below everything shown, while
+//    the output mode still processes line feeds;
+// 2. the console's modes and cursor as found;
+// 3. the control handler and the fault handlers.
 void give_back() {
+    display_finish();
     console_restore();
     control_remove();
     faults_remove();
+}
+
+// A crash: the console as at every end, before the process goes.
+void give_back_after_crash() {
+    display_finish();
+    console_restore();
 }
 
 }  // namespace
@@ -42,7 +54,7 @@ bool dos_environment_lookup(const char* name, char* value, uint16_t capacity) {
 void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     events_install(on_end, wait_wake);
     control_install();
-    faults_install(on_fault, console_restore);
+    faults_install(on_fault, give_back_after_crash);
     console_enter_keyboard_mode();
 }
 
