@@ -1,16 +1,14 @@
 #include "platform/host/fresh_line.h"
 
+#include "platform/host/text_memory.h"
+
 namespace {
 
 constexpr int kScreenRows = 25;
-constexpr uint8_t kBlank = ' ';
 
 bool row_shows_text(const uint8_t* page, int width, int row) {
-    const uint8_t* cells = page + 2 * row * width;
-    for (int column = 0; column < width; ++column) {
-        if (cells[2 * column] != kBlank) return true;
-    }
-    return false;
+    uint32_t columns = static_cast<uint32_t>(width);
+    return text_cells_first_not_blank(page + 2 * row * width, columns) < columns;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/host/fresh_line.h"
 #include "platform/host/glyphs.h"
+#include "platform/host/text_memory.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -148,23 +149,10 @@ void move_to(Renderer& renderer, const Frame& frame, const TerminalStrings& stri
 enum class Rows : uint8_t { open, every };
 
 // After a clear: the first column from `column` on, before `end`, whose cell
-// is not blank, looking at four cells at a time.
+// is not blank.
 int next_not_blank(const Renderer& renderer, const Frame& frame, int row, int column, int end) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    constexpr uint64_t kCharacters = 0xFF00FF00FF00FF00u;
-    constexpr uint64_t kBlanks = 0x2000200020002000u;
-#else
-    constexpr uint64_t kCharacters = 0x00FF00FF00FF00FFu;
-    constexpr uint64_t kBlanks = 0x0020002000200020u;
-#endif
-    const uint8_t* cells = cells_in_view(renderer, frame, row);
-    for (; column + 4 <= end; column += 4) {
-        uint64_t four;
-        memcpy(&four, cells + 2 * column, sizeof four);
-        if ((four & kCharacters) != kBlanks) break;
-    }
-    while (column < end && cells[2 * column] == kBlank) ++column;
-    return column;
+    const uint8_t* cells = cells_in_view(renderer, frame, row) + 2 * column;
+    return column + static_cast<int>(text_cells_first_not_blank(cells, static_cast<uint32_t>(end - column)));
 }
 
 int next_in_row(const Renderer& renderer, const Frame& frame, int row, int column, int end, Rows rows) {
