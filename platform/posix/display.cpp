@@ -20,11 +20,11 @@ struct Span {
 };
 
 constexpr Span kEmptySpan = {UINT32_MAX, 0};
+constexpr Span kWholePage = {0, kCells - 1};
 
 // Room for the way to the fresh line after a crash: a return, and a move
 // up or a line feed for each row, or on plain lines a row or two of text.
 constexpr size_t kFreshLineRoom = 1024;
-constexpr Span kWholePage = {0, kCells - 1};
 
 void widen(Span& span, uint32_t cell) {
     if (cell < span.first) span.first = cell;
