@@ -9,6 +9,12 @@ constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
 
 uint16_t column;
+// The position of the last byte the printer took: where a fault that the
+// port reports only at the end is shown.
+ProgramPosition last_sent;
+// The port has been given back; an error report raised by that returns to
+// the normal end, which must not give it back again.
+bool finished;
 
 bool send_byte(uint8_t byte, RunTimeError* error) {
     return !printer_status_error(printer_print_char(kPrinterPort1, byte), error);
@@ -24,12 +30,20 @@ bool printer_line_end(RunTimeError* error) {
 
 }  // namespace
 
-void printer_channel_start() { column = 0; }
+void printer_channel_start() {
+    column = 0;
+    last_sent = ProgramPosition{0};
+    finished = false;
+}
 
-uint8_t printer_channel_finish(uint8_t exit_status) {
+// A run that ends otherwise (an error report of its own, an end from
+// outside) keeps its own ending.
+void printer_channel_finish(uint8_t exit_status) {
+    if (finished) return;
+    finished = true;
     RunTimeError error = RunTimeError::printer_io_error;
     bool failed = printer_status_error(printer_finish(kPrinterPort1), &error);
-    return failed && exit_status == kExitNormal ? static_cast<uint8_t>(error) : exit_status;
+    if (failed && exit_status == kExitNormal) raise_run_time_error(error, last_sent);
 }
 
 // Out of paper outranks an I/O error, which outranks a time-out; every other
@@ -69,6 +83,7 @@ void printer_send(ByteString item, ProgramPosition position) {
     if (column + item.length > kPrinterWidth) printer_line_end(&error);
     for (uint16_t i = 0; i < item.length; ++i) {
         if (!send_byte(item.bytes[i], &error)) raise_run_time_error(error, position);
+        last_sent = position;
         ++column;
         if (column >= kPrinterWidth && !printer_line_end(&error)) raise_run_time_error(error, position);
     }

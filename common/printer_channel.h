@@ -13,10 +13,11 @@ constexpr uint16_t kPrinterWidth = 80;
 // Column 0, width 80.
 void printer_channel_start();
 
-// At the end: gives printer port 1 back. Returns `exit_status`, or, when the
-// run was to end normally and the port then reports a fault, that fault's
-// run-time error number.
-uint8_t printer_channel_finish(uint8_t exit_status);
+// At the end: gives printer port 1 back, once. When the run was to end with
+// `exit_status` kExitNormal and the port reports a fault only now (a spooler
+// that fails after taking the bytes), that fault's run-time error is raised
+// at the position of the last byte sent, as any refused byte's would be.
+void printer_channel_finish(uint8_t exit_status);
 
 // A printer sequence: the items from printer_sequence_begin() to
 // printer_sequence_end(), which the printer must get all of or none of (an

@@ -112,22 +112,22 @@ void raise_run_time_error(RunTimeError error, ProgramPosition position) {
 }
 
 // The normal end, in this order:
-//  1. let a BEL tone finish, speaker off, timer at its standard rate;
-//  2. (no files are open);
-//  3. cursor at the output position with its shape from the start; the
+//  1. give back the printer port while the break key still works: a port
+//     that fails only now (a spooler command) shows its error report, whose
+//     own normal end then finds the port given back;
+//  2. let a BEL tone finish, speaker off, timer at its standard rate;
+//  3. (no files are open);
+//  4. cursor at the output position with its shape from the start; the
 //     noted mode again if it has changed; the default palette on EGA and VGA;
-//  4. give back the printer port while the break key still works: a port
-//     that fails only now (a spooler command) turns a normal end into its
-//     printer error;
 //  5. give back the handlers;
-//  6. end the process. Nothing goes to the screen or the printer here.
+//  6. end the process. Nothing goes to the printer here.
 void normal_end(uint8_t exit_status) {
+    printer_channel_finish(exit_status);
     tone_finish();
     console_finish();
     if (video_get_mode().mode != console_start_mode()) video_set_mode(console_start_mode());
     if (palette_owned_by_program(console_display_class())) video_set_default_palette();
     tone_remove();
-    exit_status = printer_channel_finish(exit_status);
     dos_handlers_restore();
     dos_exit(exit_status);
 }

@@ -60,6 +60,10 @@ std::string setter_screen(const std::string& first_typed, const std::string& sec
 
 std::string reset_screen() { return screen_text({kResetBanner, "", "", kConfirmation}); }
 
+std::string reset_screen_failed_at_the_end() {
+    return screen_text({kResetBanner, "", "", kConfirmation, "", "Error 57  at pgm-ctr: 32"});
+}
+
 std::string setter_stream(Answer first, Answer second) {
     if (first != Answer::yes) return kResetStream;
     return second == Answer::yes ? kCondensedCompactStream : kCompactStream;

@@ -37,6 +37,11 @@ std::string setter_screen(const std::string& first_typed, const std::string& sec
 // The whole screen of a nodorlprint run that ended normally.
 std::string reset_screen();
 
+// The whole screen of a nodorlprint run whose port took both bytes and then
+// failed with I/O error 57 as it was given back (a spooler command that
+// failed): the confirmation, an empty line, and the report for the "@".
+std::string reset_screen_failed_at_the_end();
+
 // ---- the printer streams, as hex() shows them ----
 
 // Whether an answer is a yes answer ("Y" or "y").

@@ -134,6 +134,50 @@ TEST(PrinterFailure, SetterStopsBeforeAnyQuestion) {
     EXPECT_EQ(result.keys_left, 4);  // no question was asked
 }
 
+// A port that takes every byte but fails when it is given back (a spooler
+// command that fails afterwards): the screen never ends on the run's last
+// text alone, but on the error report for the last byte sent, on the line
+// below, as for a refused byte.
+struct FailureAtTheEndCase {
+    const char* name;
+    bool setter;
+    std::vector<SimKey> keys;
+    std::string screen;
+};
+
+void PrintTo(const FailureAtTheEndCase& c, std::ostream* out) { *out << c.name; }
+
+class PrinterFailureAtTheEnd : public testing::TestWithParam<FailureAtTheEndCase> {};
+
+TEST_P(PrinterFailureAtTheEnd, IsReportedBelowWhatWasShown) {
+    const FailureAtTheEndCase& c = GetParam();
+    SimMachine machine;
+    machine.keys = c.keys;
+    machine.printer_finish_status = kPrinterIoError;
+    SimResult result = sim_run(machine, c.setter ? dorlprint_main : nodorlprint_main);
+    EXPECT_EQ(result.screen_text(), c.screen);
+    EXPECT_EQ(result.exit_status, 57);
+    EXPECT_FALSE(result.stalled);
+}
+
+std::vector<SimKey> then_break(const std::string& typed) {
+    std::vector<SimKey> all = keys(typed);
+    all.push_back(sim_ctrl_break());
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PrinterFailureAtTheEnd,
+    testing::Values(
+        FailureAtTheEndCase{"AfterTheConfirmation", false, {}, reset_screen() + "\n\nError 57  at pgm-ctr: 32"},
+        FailureAtTheEndCase{"AfterTwoYesAnswers", true, keys("y\ry\r"),
+                            setter_screen("y", "y") + "\n\nError 57  at pgm-ctr: 183"},
+        FailureAtTheEndCase{"AfterAnAnswerThatWasNotYes", true, keys("n\r"),
+                            setter_screen("n") + "\n\nError 57  at pgm-ctr: 32"},
+        FailureAtTheEndCase{"AfterTheBreakKey", true, then_break("y"),
+                            setter_screen("y") + "\nError 57  at pgm-ctr: 32"}),
+    testing::PrintToStringParamName());
+
 TEST(Nodorlprint, NormalRun) {
     SimMachine machine;
     machine.cursor_row = 22;

@@ -1,4 +1,5 @@
 #include "common/console.h"
+#include "common/printer_channel.h"
 #include "common/run_frame.h"
 #include "tests/support.h"
 
@@ -81,8 +82,8 @@ TEST(NormalEnd, GivesBackEverythingInOrderAndLeavesTheCursorAfterTheOutput) {
     });
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.log, (std::vector<std::string>{"install handlers", "install timer", "default palette",
-                                                    "tone finish", "default palette", "remove timer",
-                                                    "restore handlers"}));
+                                                    "printer finish", "tone finish", "default palette",
+                                                    "remove timer", "restore handlers"}));
     EXPECT_EQ(result.cursor_row, 0);
     EXPECT_EQ(result.cursor_column, 3);
     EXPECT_EQ(result.cursor_shape, 0x0E0F);
@@ -110,29 +111,42 @@ TEST(NormalEnd, SetsTheNotedModeAgainWhenItChanged) {
 }
 
 // A port that fails only when it is given back (a spooler command that
-// fails) turns a normal end into its printer error, and leaves an error
-// end's own number alone.
-TEST(NormalEnd, APortThatFailsAtTheEndGivesItsError) {
+// fails after taking the bytes) shows the error report for the last byte
+// sent, below what was shown, and ends with its error; a run that ends
+// with an error report of its own keeps that one alone. The port is given
+// back once either way.
+TEST(NormalEnd, APortThatFailsAtTheEndShowsItsErrorReport) {
     struct FinishCase {
+        const char* name;
         uint8_t finish_status;
         bool error_end;
         int exit_status;
+        std::string screen;
     };
     const FinishCase cases[] = {
-        {kPrinterAccepted, false, 0},
-        {kPrinterIoError, false, 57},
-        {kPrinterTimeOut, false, 24},
-        {kPrinterIoError, true, 27},
+        {"accepted", kPrinterAccepted, false, 0, "x"},
+        {"io error", kPrinterIoError, false, 57, "x\nError 57  at pgm-ctr: 7"},
+        {"time-out", kPrinterTimeOut, false, 24, "x\nError 24  at pgm-ctr: 7"},
+        {"after an error report", kPrinterIoError, true, 27, "x\nError 27  at pgm-ctr: 3"},
     };
     for (const FinishCase& c : cases) {
+        SCOPED_TRACE(c.name);
         SimMachine machine;
         machine.printer_finish_status = c.finish_status;
         static bool error_end;
         error_end = c.error_end;
         SimResult result = sim_run(machine, [] {
+            begin_step();
+            console_clear_screen();
+            console_show_text(text("x"));
+            printer_send(text("a"), ProgramPosition{5});
+            printer_send(text("b"), ProgramPosition{7});
             if (error_end) raise_run_time_error(RunTimeError::printer_out_of_paper, ProgramPosition{3});
         });
-        EXPECT_EQ(result.exit_status, c.exit_status) << "finish status " << int{c.finish_status};
+        EXPECT_EQ(result.exit_status, c.exit_status);
+        EXPECT_EQ(result.screen_text(), c.screen);
+        EXPECT_EQ(std::count(result.log.begin(), result.log.end(), "printer finish"), 1);
+        EXPECT_EQ(result.log.back(), "restore handlers");
     }
 }
 

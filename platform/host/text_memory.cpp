@@ -21,6 +21,25 @@ void text_memory_fill(TextMemory& memory, uint32_t from, uint32_t to, uint8_t ch
     for (; at + 1 < to; at += 2) memcpy(&memory[at], four_cells, 2);
 }
 
+uint32_t text_cells_first_not_blank(const uint8_t* cells, uint32_t count) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    constexpr uint64_t kCharacters = 0xFF00FF00FF00FF00u;
+    constexpr uint64_t kBlanks = 0x2000200020002000u;
+#else
+    constexpr uint64_t kCharacters = 0x00FF00FF00FF00FFu;
+    constexpr uint64_t kBlanks = 0x0020002000200020u;
+#endif
+    constexpr uint8_t kBlank = ' ';
+    uint32_t cell = 0;
+    for (; cell + 4 <= count; cell += 4) {
+        uint64_t four;
+        memcpy(&four, cells + 2 * cell, sizeof four);
+        if ((four & kCharacters) != kBlanks) break;
+    }
+    while (cell < count && cells[2 * cell] == kBlank) ++cell;
+    return cell;
+}
+
 bool text_memory_store(TextMemory& memory, uint16_t segment, uint16_t offset, uint8_t character, uint8_t attribute,
                        uint32_t* index) {
     if (!text_memory_index(segment, offset, index)) return false;

@@ -22,6 +22,10 @@ uint32_t text_memory_page_index(uint8_t mode, uint8_t page);
 // `character` and `attribute`, four cells a store where it can.
 void text_memory_fill(TextMemory& memory, uint32_t from, uint32_t to, uint8_t character, uint8_t attribute);
 
+// Of `count` cells from `cells` on, the first whose character is not a
+// blank, or `count` when all are; four cells at a time where it can.
+uint32_t text_cells_first_not_blank(const uint8_t* cells, uint32_t count);
+
 // Stores one cell at segment:offset; false, with nothing stored, outside
 // text memory. `index` is where it went.
 bool text_memory_store(TextMemory& memory, uint16_t segment, uint16_t offset, uint8_t character, uint8_t attribute,

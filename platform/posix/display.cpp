@@ -6,6 +6,7 @@
 #include "platform/posix/renderer.h"
 #include "platform/posix/terminal.h"
 
+#include <signal.h>
 #include <string.h>
 
 namespace {
@@ -20,6 +21,10 @@ struct Span {
 
 constexpr Span kEmptySpan = {UINT32_MAX, 0};
 constexpr Span kWholePage = {0, kCells - 1};
+
+// Room for the way to the fresh line after a crash: a return, and a move
+// up or a line feed for each row, or on plain lines a row or two of text.
+constexpr size_t kFreshLineRoom = 1024;
 
 void widen(Span& span, uint32_t cell) {
     if (cell < span.first) span.first = cell;
@@ -52,11 +57,15 @@ struct Display {
     uint16_t shape;
     bool cursor_placed;  // the program has moved the cursor
     bool bell;
+    bool finished;  // the cursor has gone to the fresh line
     Renderer renderer;
     LineRenderer lines;
 };
 
 Display display;
+// A render's bytes are being gathered and written: what the terminal shows
+// is not yet what the renderer's state says. Read by the handler of a crash.
+volatile sig_atomic_t rendering = 0;
 // What one sync sends: a whole render goes out in one write.
 char output_room[kRenderRoom];
 
@@ -108,6 +117,27 @@ void note_written_rows(uint32_t columns) {
     }
 }
 
+// The displayed page and the cursor as the renderers take them, with no
+// row flags.
+Frame current_frame() {
+    return Frame{&display.memory[display.page_base],
+                 display.written,
+                 video_mode_columns(display.mode),
+                 display.cursor_row,
+                 display.cursor_column,
+                 (display.shape & kCursorHiddenBit) == 0,
+                 display.cursor_placed};
+}
+
+void append_fresh_line(OutputBuffer& output) {
+    Frame frame = current_frame();
+    if (terminal_strings().plain_lines) {
+        line_renderer_fresh_line(display.lines, frame, terminal_strings(), output);
+    } else {
+        renderer_fresh_line(display.renderer, frame, terminal_strings(), output);
+    }
+}
+
 void start_renderer() {
     if (terminal_strings().plain_lines) return;
     TerminalSize size = terminal_size();
@@ -128,6 +158,7 @@ void display_init() {
     display.shape = kColourCursorShape;
     display.cursor_placed = false;
     display.bell = false;
+    display.finished = false;
     line_renderer_reset(display.lines);
     if (!terminal_strings().plain_lines) renderer_reset(display.renderer, size.rows, size.columns);
     // At start the terminal's cursor is taken to be visible, as a shell
@@ -146,6 +177,23 @@ void display_release_cursor() {
     const char* show = terminal_strings().show_sequence;
     terminal_write(show, strlen(show));
     display.renderer.visibility_known = Known::no;
+}
+
+void display_finish() {
+    if (display.finished || !terminal_present()) return;
+    display.finished = true;
+    OutputBuffer output{output_room, sizeof output_room, terminal_write};
+    append_fresh_line(output);
+    output_flush(output);
+}
+
+void display_finish_after_crash() {
+    if (display.finished || rendering || !terminal_present()) return;
+    display.finished = true;
+    char room[kFreshLineRoom];
+    OutputBuffer output{room, sizeof room, nullptr};
+    append_fresh_line(output);
+    if (!output.overflowed) terminal_write_now(output.bytes, output.length);
 }
 
 void display_queue_bell() { display.bell = true; }
@@ -204,18 +252,13 @@ void display_sync() {
         display.bell = false;
         return;
     }
-    Frame frame{&display.memory[display.page_base],
-                display.written,
-                video_mode_columns(display.mode),
-                display.cursor_row,
-                display.cursor_column,
-                (display.shape & kCursorHiddenBit) == 0,
-                display.cursor_placed,
-                display.changed_rows,
-                display.written_rows,
-                display.written_count >= display.page_cells};
+    Frame frame = current_frame();
+    frame.changed_rows = display.changed_rows;
+    frame.written_rows = display.written_rows;
+    frame.all_written = display.written_count >= display.page_cells;
     rows_of(display.changed, video_mode_columns(display.mode), display.changed_rows);
     note_written_rows(video_mode_columns(display.mode));
+    rendering = 1;
     OutputBuffer output{output_room, sizeof output_room, terminal_write};
     if (terminal_strings().plain_lines) {
         line_renderer_render(display.lines, frame, terminal_strings(), output);
@@ -226,4 +269,5 @@ void display_sync() {
     if (display.bell) output_append_text(output, terminal_strings().bell_sequence);
     display.bell = false;
     output_flush(output);
+    rendering = 0;
 }

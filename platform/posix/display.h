@@ -8,3 +8,12 @@
 
 // The terminal's cursor shown where it stands, for a suspend.
 void display_release_cursor();
+
+// At the end of the run, once: the terminal's cursor to the start of a
+// fresh line below everything shown, where the shell's next output starts.
+void display_finish();
+
+// The same from the handler of a crash, with nothing but async-signal-safe
+// calls; nothing when the crash came in the middle of a render, whose
+// bytes may not all have gone out.
+void display_finish_after_crash();

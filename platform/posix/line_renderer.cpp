@@ -1,5 +1,6 @@
 #include "platform/posix/line_renderer.h"
 
+#include "platform/host/fresh_line.h"
 #include "platform/host/glyphs.h"
 
 namespace {
@@ -77,4 +78,22 @@ void line_renderer_render(LineRenderer& lines, const Frame& frame, const Termina
         lines.shown_length = 0;
     }
     bring_row_to(lines, frame, lines.row, text_length(frame, lines.row, cursor_column), out);
+}
+
+void line_renderer_fresh_line(LineRenderer& lines, const Frame& frame, const TerminalStrings& strings,
+                              OutputBuffer& out) {
+    if (!frame.cursor_placed) {
+        int rows = fresh_line(frame.cells, frame.width, 0, 0).line_feeds;
+        for (lines.row = 0; lines.row < rows; ++lines.row) {
+            lines.shown_length = 0;
+            bring_row_to(lines, frame, lines.row, text_length(frame, lines.row, 0), out);
+            output_append_text(out, strings.line_end);
+        }
+        lines.shown_length = 0;
+        return;
+    }
+    if (lines.shown_length == 0) return;
+    output_append_text(out, strings.line_end);
+    ++lines.row;
+    lines.shown_length = 0;
 }

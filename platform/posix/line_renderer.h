@@ -26,3 +26,11 @@ struct LineRenderer {
 void line_renderer_reset(LineRenderer& lines);
 
 void line_renderer_render(LineRenderer& lines, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out);
+
+// At the end of the run, after the last render: a line end after the
+// cursor's row when it holds text, so the shell's next output starts on a
+// line of its own. When the program never placed the cursor (a start-up
+// check's message), nothing was written yet: the rows with text are
+// written first, each a line. Only plain code: safe in a signal handler.
+void line_renderer_fresh_line(LineRenderer& lines, const Frame& frame, const TerminalStrings& strings,
+                              OutputBuffer& out);

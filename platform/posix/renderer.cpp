@@ -1,6 +1,8 @@
 #include "platform/posix/renderer.h"
 
+#include "platform/host/fresh_line.h"
 #include "platform/host/glyphs.h"
+#include "platform/host/text_memory.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -45,20 +47,30 @@ void vt100_cursor_address(OutputBuffer& out, int row, int column) {
 
 int min_of(int first, int second) { return first < second ? first : second; }
 
-struct Area {
-    int rows;
-    int columns;
-};
+int max_of(int first, int second) { return first > second ? first : second; }
 
-// The part of the model the terminal has room for: the top rows and the
-// left columns.
-Area visible_area(const Renderer& renderer, const Frame& frame) {
-    return Area{min_of(kRendererRows, renderer.rows), min_of(min_of(frame.width, kRendererColumns), renderer.columns)};
+// The part of the frame the terminal has room for: all of it from the top
+// left, or on a smaller terminal the part that holds the cursor, once the
+// program has placed it.
+ScreenView view_of(const Renderer& renderer, const Frame& frame) {
+    bool placed = frame.cursor_placed;
+    return screen_view(renderer.rows, renderer.columns, min_of(frame.width, kRendererColumns),
+                       placed ? frame.cursor_row : 0, placed ? frame.cursor_column : 0);
 }
 
-uint8_t model_at(const Frame& frame, int row, int column) { return frame.cells[2 * (row * frame.width + column)]; }
+// Below, rows and columns are the terminal's, within the view; these give
+// the frame's cells of terminal row `row` from the view's left column on.
+const uint8_t* cells_in_view(const Renderer& renderer, const Frame& frame, int row) {
+    return frame.cells + 2 * ((row + renderer.view.top) * frame.width + renderer.view.left);
+}
 
-bool written_at(const Frame& frame, int row, int column) { return frame.written[row * frame.width + column] != 0; }
+const uint8_t* written_in_view(const Renderer& renderer, const Frame& frame, int row) {
+    return frame.written + (row + renderer.view.top) * frame.width + renderer.view.left;
+}
+
+uint8_t model_at(const Renderer& renderer, const Frame& frame, int row, int column) {
+    return cells_in_view(renderer, frame, row)[2 * column];
+}
 
 // Where painting a row stops: before the bottom-right cell where writing
 // it would scroll the screen.
@@ -70,8 +82,8 @@ int row_end(const Renderer& renderer, const TerminalStrings& strings, int row, i
 // The first column from `column` on, before `end`, whose cell the program
 // has stored and the terminal does not show; `end` when there is none.
 int next_to_paint(const Renderer& renderer, const Frame& frame, int row, int column, int end) {
-    const uint8_t* written = frame.written + row * frame.width;
-    const uint8_t* cells = frame.cells + 2 * row * frame.width;
+    const uint8_t* written = written_in_view(renderer, frame, row);
+    const uint8_t* cells = cells_in_view(renderer, frame, row);
     const int16_t* shown = renderer.shown[row];
     while (column < end && (!written[column] || shown[column] == cells[2 * column])) ++column;
     return column;
@@ -117,8 +129,8 @@ void move_to(Renderer& renderer, const Frame& frame, const TerminalStrings& stri
         OutputBuffer glyphs{room, sizeof room, nullptr};
         bool usable = true;
         for (int c = renderer.cursor_column; c < column && usable && glyphs.length < limit; ++c) {
-            usable = renderer.shown[row][c] == model_at(frame, row, c);
-            if (usable) append_glyph(glyphs, model_at(frame, row, c));
+            usable = renderer.shown[row][c] == model_at(renderer, frame, row, c);
+            if (usable) append_glyph(glyphs, model_at(renderer, frame, row, c));
         }
         if (usable && glyphs.length < limit) {
             output_append(out, room, glyphs.length);
@@ -137,48 +149,37 @@ void move_to(Renderer& renderer, const Frame& frame, const TerminalStrings& stri
 enum class Rows : uint8_t { open, every };
 
 // After a clear: the first column from `column` on, before `end`, whose cell
-// is not blank, looking at four cells at a time.
-int next_not_blank(const Frame& frame, int row, int column, int end) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    constexpr uint64_t kCharacters = 0xFF00FF00FF00FF00u;
-    constexpr uint64_t kBlanks = 0x2000200020002000u;
-#else
-    constexpr uint64_t kCharacters = 0x00FF00FF00FF00FFu;
-    constexpr uint64_t kBlanks = 0x0020002000200020u;
-#endif
-    const uint8_t* cells = frame.cells + 2 * row * frame.width;
-    for (; column + 4 <= end; column += 4) {
-        uint64_t four;
-        memcpy(&four, cells + 2 * column, sizeof four);
-        if ((four & kCharacters) != kBlanks) break;
-    }
-    while (column < end && cells[2 * column] == kBlank) ++column;
-    return column;
+// is not blank.
+int next_not_blank(const Renderer& renderer, const Frame& frame, int row, int column, int end) {
+    const uint8_t* cells = cells_in_view(renderer, frame, row) + 2 * column;
+    return column + static_cast<int>(text_cells_first_not_blank(cells, static_cast<uint32_t>(end - column)));
 }
 
 int next_in_row(const Renderer& renderer, const Frame& frame, int row, int column, int end, Rows rows) {
-    return rows == Rows::every ? next_not_blank(frame, row, column, end) : next_to_paint(renderer, frame, row, column, end);
+    return rows == Rows::every ? next_not_blank(renderer, frame, row, column, end)
+                               : next_to_paint(renderer, frame, row, column, end);
 }
 
 // A row the frame says nothing was ever stored in has nothing to paint; one
 // that is settled and unchanged has nothing new.
 bool row_to_visit(const Renderer& renderer, const Frame& frame, int row, Rows rows) {
-    if (frame.written_rows != nullptr && !frame.written_rows[row]) return false;
+    int frame_row = row + renderer.view.top;
+    if (frame.written_rows != nullptr && !frame.written_rows[frame_row]) return false;
     if (rows == Rows::every || frame.changed_rows == nullptr) return true;
-    return frame.changed_rows[row] || !renderer.settled[row];
+    return frame.changed_rows[frame_row] || !renderer.settled[row];
 }
 
 // Stops early, leaving the paint unfinished, once `out` holds `budget` bytes.
 void paint_changes(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out, Rows rows,
                    size_t budget = SIZE_MAX) {
-    Area area = visible_area(renderer, frame);
+    const ScreenView& area = renderer.view;
     for (int row = 0; row < area.rows && output_size(out) < budget; ++row) {
         if (!row_to_visit(renderer, frame, row, rows)) continue;
         int end = row_end(renderer, strings, row, area.columns);
         for (int column = next_in_row(renderer, frame, row, 0, end, rows); column < end;
              column = next_in_row(renderer, frame, row, column + 1, end, rows)) {
             move_to(renderer, frame, strings, out, row, column);
-            uint8_t byte = model_at(frame, row, column);
+            uint8_t byte = model_at(renderer, frame, row, column);
             append_glyph(out, byte);
             renderer.shown[row][column] = byte;
             // After the last column the cursor waits to wrap; where it stands
@@ -192,11 +193,12 @@ void paint_changes(Renderer& renderer, const Frame& frame, const TerminalStrings
 
 bool wholly_written(const Renderer& renderer, const Frame& frame) {
     if (frame.all_written) return true;
-    Area area = visible_area(renderer, frame);
+    const ScreenView& area = renderer.view;
     for (int row = 0; row < area.rows; ++row) {
-        if (frame.written_rows != nullptr && !frame.written_rows[row]) return false;
+        if (frame.written_rows != nullptr && !frame.written_rows[row + area.top]) return false;
+        const uint8_t* written = written_in_view(renderer, frame, row);
         for (int column = 0; column < area.columns; ++column) {
-            if (!written_at(frame, row, column)) return false;
+            if (!written[column]) return false;
         }
     }
     return true;
@@ -205,7 +207,7 @@ bool wholly_written(const Renderer& renderer, const Frame& frame) {
 // The cells that need painting, each at least one byte of a paint cell by
 // cell.
 size_t cells_to_paint(const Renderer& renderer, const Frame& frame, const TerminalStrings& strings) {
-    Area area = visible_area(renderer, frame);
+    const ScreenView& area = renderer.view;
     // Right after a reset every written cell needs painting.
     if (renderer.nothing_known && frame.all_written) {
         bool corner = row_end(renderer, strings, area.rows - 1, area.columns) < area.columns;
@@ -236,7 +238,7 @@ void after_clear(Renderer& renderer) {
 
 // Where a paint after a clear is worked out, so that the renderer's state
 // is copied only when the clear wins. Of the state before, a clear keeps
-// the size and the cursor's visibility.
+// the size, the view, the cursor's visibility and the attributes.
 Renderer by_clear;
 char by_clear_room[kClearRoom];
 OutputBuffer by_clear_out{by_clear_room, sizeof by_clear_room, nullptr};
@@ -251,6 +253,8 @@ bool clear_is_shorter(const Renderer& renderer, const Frame& frame, const Termin
     by_clear.columns = renderer.columns;
     by_clear.visibility_known = renderer.visibility_known;
     by_clear.cursor_visible = renderer.cursor_visible;
+    by_clear.attributes_known = renderer.attributes_known;
+    by_clear.view = renderer.view;
     after_clear(by_clear);
     by_clear_out = OutputBuffer{by_clear_room, sizeof by_clear_room, nullptr};
     output_append(by_clear_out, strings.clear_sequence, clear_length);
@@ -261,8 +265,11 @@ bool clear_is_shorter(const Renderer& renderer, const Frame& frame, const Termin
 }  // namespace
 
 TerminalStrings terminal_strings_vt100() {
-    return TerminalStrings{"\x1b[H\x1b[J", "\x1b[?25l", "\x1b[?25h", "\a", "\x1b" "7", "\x1b" "8",
-                           vt100_cursor_address, false};
+    TerminalStrings strings{"\x1b[H\x1b[J", "\x1b[?25l", "\x1b[?25h", "\a", "\x1b" "7", "\x1b" "8",
+                            vt100_cursor_address, false};
+    strings.attributes_off_sequence = "\x1b[m";
+    strings.up_sequence = "\x1b[A";
+    return strings;
 }
 
 TerminalStrings terminal_strings_plain_lines(const char* bell) {
@@ -284,18 +291,31 @@ void renderer_reset(Renderer& renderer, int terminal_rows, int terminal_columns)
     renderer.cursor_known = Known::no;
     renderer.visibility_known = Known::no;
     renderer.cursor_visible = true;
+    renderer.attributes_known = Known::no;
+    renderer.view = ScreenView{0, 0, 0, 0};
 }
 
-// 1. A cursor about to be hidden goes first, so it does not run along with
+// 1. The part of the frame in view; when it has moved, the terminal's
+//    cells stand for other cells of the frame, and every row is looked at.
+// 2. A cursor about to be hidden goes first, so it does not run along with
 //    the painting.
-// 2. The changed cells, either one by one or, when the screen is wholly the
-//    program's, after one clear, whichever is shorter. Before the program
-//    has placed the cursor, they go between a save and a restore of the
-//    cursor's place, which are taken back when no cell goes out.
-// 3. A visible cursor goes to its place (once the program has placed it)
+// 3. The changed cells, either one by one or, when the screen is wholly the
+//    program's, after one clear, whichever is shorter; the first after the
+//    terminal was taken over go after the attributes are turned off.
+//    Before the program has placed the cursor, they go between a save and
+//    a restore of the cursor's place, and the attributes saved with it
+//    come back with it. The save and the turning off are taken back when
+//    no cell goes out.
+// 4. A visible cursor goes to its place (once the program has placed it)
 //    and is shown.
 void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out) {
     if (renderer.rows <= 0 || renderer.columns <= 0) return;
+    ScreenView view = view_of(renderer, frame);
+    if (view.top != renderer.view.top || view.left != renderer.view.left || view.rows != renderer.view.rows ||
+        view.columns != renderer.view.columns) {
+        renderer.view = view;
+        for (bool& settled : renderer.settled) settled = false;
+    }
     if (!frame.cursor_visible && (renderer.visibility_known == Known::no || renderer.cursor_visible)) {
         output_append_text(out, strings.hide_sequence);
         renderer.visibility_known = Known::yes;
@@ -304,6 +324,7 @@ void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrin
 
     size_t before_cells = output_size(out);
     if (!frame.cursor_placed) output_append_text(out, strings.save_sequence);
+    if (renderer.attributes_known == Known::no) output_append_text(out, strings.attributes_off_sequence);
     size_t cells_start = output_size(out);
     // The shorter of two ways wins: the changed cells one by one, or (on a
     // screen wholly the program's) a clear and every cell that is not
@@ -325,19 +346,21 @@ void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrin
         renderer = by_clear;
         output_append(out, by_clear_out.bytes, by_clear_out.length);
     }
-    if (!frame.cursor_placed) {
-        if (output_size(out) == cells_start) {
-            output_rewind(out, before_cells);
-        } else {
+    bool painted = output_size(out) != cells_start;
+    if (painted || !output_rewind(out, before_cells)) {
+        renderer.attributes_known = Known::yes;
+        if (!frame.cursor_placed) {
+            // The restore brings back the attributes saved with the place.
             output_append_text(out, strings.restore_sequence);
             renderer.cursor_known = Known::no;
+            renderer.attributes_known = Known::no;
         }
     }
 
     if (frame.cursor_visible) {
         if (frame.cursor_placed) {
-            move_to(renderer, frame, strings, out, min_of(frame.cursor_row, renderer.rows - 1),
-                    min_of(frame.cursor_column, renderer.columns - 1));
+            move_to(renderer, frame, strings, out, max_of(0, min_of(frame.cursor_row - view.top, renderer.rows - 1)),
+                    max_of(0, min_of(frame.cursor_column - view.left, renderer.columns - 1)));
         }
         if (renderer.visibility_known == Known::no || !renderer.cursor_visible) {
             output_append_text(out, strings.show_sequence);
@@ -345,4 +368,34 @@ void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrin
             renderer.cursor_visible = true;
         }
     }
+}
+
+// 1. Where the fresh line is, in the terminal's rows: below the rows with
+//    text from the cursor's own down, or from the top when the program
+//    never placed the cursor.
+// 2. A cursor whose place is not known (the shell's) goes up over those
+//    rows first; the top row holds it, so going down again leaves it on the
+//    first row below them, or on its own row when that is lower.
+// 3. A known cursor goes up (a hidden cursor may stand below its place
+//    after a paint) or down with line feeds, which scroll at the bottom.
+void renderer_fresh_line(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out) {
+    if (renderer.rows <= 0 || renderer.columns <= 0) return;
+    bool placed = frame.cursor_placed;
+    int from_row = placed ? frame.cursor_row : 0;
+    FreshLine line = fresh_line(frame.cells, frame.width, from_row, placed ? frame.cursor_column : 0);
+    int target = from_row + line.line_feeds - renderer.view.top;
+    bool known = renderer.cursor_known == Known::yes;
+    int row = renderer.cursor_row;
+    if (!placed && !known) {
+        if (target == 0) return;
+        for (row = target; row > 0; --row) output_append_text(out, strings.up_sequence);
+    } else if (known && row == target && renderer.cursor_column == 0) {
+        return;
+    }
+    for (; row > target; --row) output_append_text(out, strings.up_sequence);
+    output_push(out, '\r');
+    for (; row < target; ++row) output_push(out, '\n');
+    renderer.cursor_row = min_of(target, renderer.rows - 1);
+    renderer.cursor_column = 0;
+    if (placed) renderer.cursor_known = Known::yes;
 }

@@ -5,10 +5,15 @@
 //
 // Only cells the program has stored are drawn: until then a cell keeps what
 // the terminal showed before the program started. A screen that is wholly
-// the program's and mostly blank is drawn with one terminal clear.
+// the program's and mostly blank is drawn with one terminal clear. The cells
+// are drawn in the terminal's own default colours: the attributes an earlier
+// command left set are turned off before the first cell. A terminal smaller
+// than the PC screen shows the part of it that holds the cursor
+// (platform/host/screen_view.h).
 #pragma once
 
 #include "platform/host/glyphs.h"
+#include "platform/host/screen_view.h"
 #include "platform/posix/output_buffer.h"
 
 #include <stddef.h>
@@ -49,10 +54,15 @@ struct TerminalStrings {
     // What ends a plain line: "\n" where the terminal's output processing
     // adds the carriage return itself.
     const char* line_end = "\r\n";
+    // sgr0: every attribute off, the terminal's default colours; may be
+    // empty: the terminal has no such sequence.
+    const char* attributes_off_sequence = "";
+    // cuu1: one row up, staying on the top row; may be empty.
+    const char* up_sequence = "";
 };
 
-// ESC [ H ESC [ J, ESC [ ? 25 l / h, BEL, ESC 7 / ESC 8 and
-// ESC [ row ; column H.
+// ESC [ H ESC [ J, ESC [ ? 25 l / h, BEL, ESC 7 / ESC 8,
+// ESC [ row ; column H, ESC [ m and ESC [ A.
 TerminalStrings terminal_strings_vt100();
 
 // For a terminal that can neither address the cursor nor clear: no
@@ -93,13 +103,28 @@ struct Renderer {
     Known cursor_known;
     Known visibility_known;
     bool cursor_visible;
+    // The attributes have been reset since the terminal was last taken
+    // over: the cells it shows are in its default colours.
+    Known attributes_known;
+    // The part of the frame the terminal shows; `shown`, `settled` and the
+    // cursor are the terminal's own rows and columns.
+    ScreenView view;
 };
 
 // Forgets what the terminal shows (at start, after a resize or a resume):
-// every cell, the cursor's place and its visibility become unknown.
+// every cell, the cursor's place, its visibility and the attributes become
+// unknown.
 void renderer_reset(Renderer& renderer, int terminal_rows, int terminal_columns);
 
 // Appends to `out` what brings the terminal from what it shows to `frame`.
 // The bytes depend only on what the terminal shows and on the frame, not on
 // the row flags, which only let the renderer skip rows with nothing to do.
 void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out);
+
+// At the end of the run, after the last render: appends what takes the
+// terminal's cursor to the start of a fresh line below everything shown
+// (platform/host/fresh_line.h). A cursor the program never placed stands
+// where the shell left it, which is not known: it goes up over the rows
+// drawn and down again, which leaves it below them, or where it was when
+// that is lower. Only plain code and the strings: safe in a signal handler.
+void renderer_fresh_line(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out);

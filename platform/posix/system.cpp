@@ -31,7 +31,11 @@ bool limit_allows(int resource, rlim_t needed) {
     return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed;
 }
 
+// 1. the terminal's cursor to a fresh line below everything shown;
+// 2. its modes as found;
+// 3. the signals' actions as found.
 void give_back() {
+    display_finish();
     terminal_restore_modes();
     signals_restore();
 }
@@ -84,6 +88,12 @@ void report_modes_not_given_back(CursorAt& cursor) {
     cursor = CursorAt::line_start;
 }
 
+// In the handler of a crash: only async-signal-safe calls.
+void give_back_after_crash() {
+    display_finish_after_crash();
+    terminal_restore_after_crash();
+}
+
 }  // namespace
 
 DosVersion dos_get_version() { return kHostVersion; }
@@ -114,7 +124,7 @@ void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     reactions.suspend = suspend;
     reactions.resume = resume;
     reactions.redraw = display_redraw;
-    reactions.crash = terminal_restore_after_crash;
+    reactions.crash = give_back_after_crash;
     signals_install(reactions);
     terminal_set_abandon_check(signals_end_pending);
     ModesFailure failure{};
@@ -126,13 +136,14 @@ void dos_handlers_restore() { give_back(); }
 // 1. the terminal given back, whatever path led here;
 // 2. an end by SIGTERM or SIGHUP that came while bytes went to the printer
 //    and was kept back until now, in the exit status;
-// 3. on standard error, whether the terminal's modes could not be given
+// 3. on standard error, from the start of the fresh line the terminal's
+//    cursor now stands on: whether the terminal's modes could not be given
 //    back, and what there is to say about the printer port;
 // 4. the end of the process.
 void dos_exit(uint8_t status) {
     give_back();
     if (status == 0) status = signals_end_status();
-    CursorAt cursor = display_cursor().column != 0 ? CursorAt::mid_line : CursorAt::line_start;
+    CursorAt cursor = CursorAt::line_start;
     report_modes_not_given_back(cursor);
     port_report(cursor);
     exit(status);

@@ -1,5 +1,5 @@
 // The terminal's own sequences come from terminfo: clear, cup, civis, cnorm,
-// bel, sc, rc, and the am / xenl flags. A terminal type terminfo does not
+// bel, sc, rc, sgr0, cuu1, and the am / xenl flags. A terminal type terminfo does not
 // know gets the VT100 set.
 #include "platform/posix/terminal.h"
 
@@ -83,7 +83,7 @@ void terminfo_move_cursor(OutputBuffer& out, int row, int col) { append_capabili
 bool present(const char* value) { return value != nullptr && value != reinterpret_cast<const char*>(-1); }
 
 // Where the sequences taken from terminfo are kept, without their padding,
-// each ended by a NUL: far more room than the six ever take.
+// each ended by a NUL: far more room than the eight ever take.
 constexpr size_t kSequencesRoom = 1024;
 char sequences[kSequencesRoom];
 size_t sequences_used = 0;
@@ -131,6 +131,10 @@ TerminalStrings load_strings(int fd) {
         strings.save_sequence = vt100.save_sequence;
         strings.restore_sequence = vt100.restore_sequence;
     }
+    // A terminal without them keeps its attributes as they are, and its
+    // cursor goes only down at the end.
+    if (!capability(exit_attribute_mode, &strings.attributes_off_sequence)) strings.attributes_off_sequence = "";
+    if (!capability(cursor_up, &strings.up_sequence)) strings.up_sequence = "";
     strings.bottom_right_scrolls = auto_right_margin && !eat_newline_glitch;
     return strings;
 }
@@ -235,10 +239,13 @@ int terminal_restore_error() { return terminal.restore_error; }
 void terminal_restore_after_crash() {
     if (terminal.keyboard_mode) tcsetattr(terminal.fd, TCSANOW, &terminal.found);
     const char* show = terminal.strings.show_sequence;
-    if (terminal_present() && show[0] != '\0') {
-        ssize_t ignored = write(terminal.fd, show, strlen(show));
-        (void)ignored;
-    }
+    terminal_write_now(show, strlen(show));
+}
+
+void terminal_write_now(const char* bytes, size_t length) {
+    if (!terminal_present() || length == 0) return;
+    ssize_t ignored = write(terminal.fd, bytes, length);
+    (void)ignored;
 }
 
 void terminal_write(const char* bytes, size_t length) {

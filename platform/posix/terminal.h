@@ -66,5 +66,9 @@ void terminal_restore_after_crash();
 // `abandon_output` (see below) says the run is ending: then it is dropped.
 void terminal_write(const char* bytes, size_t length);
 
+// One write of what the terminal takes at once, never waiting: for the
+// handler of a crash, async-signal-safe.
+void terminal_write_now(const char* bytes, size_t length);
+
 // Asked before and during every wait for the terminal to take output.
 void terminal_set_abandon_check(bool (*abandon_output)());

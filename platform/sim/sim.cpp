@@ -279,6 +279,7 @@ void printer_mark_sequence(uint8_t printer, SequenceMark) {
 
 uint8_t printer_finish(uint8_t printer) {
     if (printer != kPrinterPort1) pc->result.log.push_back("printer other than LPT1");
+    pc->result.log.push_back("printer finish");
     return pc->machine.printer_finish_status;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/windows/console.h"
 
+#include "platform/video.h"
+
 namespace {
 
 // Line input, echo, processed input and the terminal-sequence input of
@@ -23,6 +25,9 @@ struct Console {
     DWORD input_mode = 0;
     DWORD output_mode = 0;
     CONSOLE_CURSOR_INFO cursor{};
+    // The console reads attribute bits as the PC's adapter does: one that
+    // cannot say its colours gets the PC's normal attribute.
+    WORD attributes = kNormalAttribute;
 };
 
 Console console;
@@ -39,6 +44,8 @@ void console_open() {
     if (usable(console.output)) {
         console.output_mode_known = GetConsoleMode(console.output, &console.output_mode) != 0;
         console.cursor_known = GetConsoleCursorInfo(console.output, &console.cursor) != 0;
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (GetConsoleScreenBufferInfo(console.output, &info)) console.attributes = info.wAttributes;
     }
     console.input = GetStdHandle(STD_INPUT_HANDLE);
     if (!usable(console.input)) {
@@ -58,6 +65,8 @@ HANDLE console_output() { return console.output; }
 HANDLE console_key_handle() { return console.input; }
 
 KeySource console_key_source() { return console.source; }
+
+WORD console_normal_attributes() { return console.attributes; }
 
 bool console_window(ConsoleWindow* found) {
     CONSOLE_SCREEN_BUFFER_INFO info;

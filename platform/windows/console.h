@@ -13,15 +13,20 @@ enum class KeySource : uint8_t {
     none,     // no standard input at all: its end at once
 };
 
-// Opens CONOUT$, notes the console's input and output modes and its cursor
-// as found, and decides where keys come from. Called once at start, before
-// anything is drawn.
+// Opens CONOUT$, notes the console's input and output modes, its cursor and
+// its text's colours as found, and decides where keys come from. Called
+// once at start, before anything is drawn.
 void console_open();
 
 bool console_present();  // false: no console, nothing is drawn
 HANDLE console_output();
 HANDLE console_key_handle();
 KeySource console_key_source();
+
+// The colours the console's text had at start (`color 1F` sets them): the
+// PC's normal attribute, light grey on black, is drawn in these, so the
+// dialogue stands in the console's own colours. Nothing changes them.
+WORD console_normal_attributes();
 
 // The visible part of the screen buffer and the buffer's size.
 struct ConsoleWindow {

@@ -1,6 +1,8 @@
 #include "platform/windows/display.h"
 
+#include "platform/host/fresh_line.h"
 #include "platform/host/glyphs.h"
+#include "platform/host/screen_view.h"
 #include "platform/host/text_memory.h"
 #include "platform/windows/console.h"
 
@@ -42,6 +44,9 @@ struct Display {
     // the user scrolls the window to look at earlier output.
     SHORT origin_x;
     SHORT origin_y;
+    // The part of the screen the buffer shows from there.
+    ScreenView view;
+    bool finished;  // the cursor has gone to the fresh line
 };
 
 Display display;
@@ -69,19 +74,32 @@ void note_written(uint32_t index) {
     display.rows[cell / columns()] = Row::changed;
 }
 
-void write_row(const ConsoleWindow& found, uint8_t row) {
-    SHORT top = static_cast<SHORT>(display.origin_y + row);
-    if (top >= found.buffer.Y || display.origin_x >= found.buffer.X) return;
+// The room from the screen's top-left corner to the buffer's edges. A
+// window smaller than that needs no view of the program's: the console
+// scrolls the window to the cursor within the buffer itself.
+ScreenView view_in(const ConsoleWindow& found) {
+    return screen_view(found.buffer.Y - display.origin_y, found.buffer.X - display.origin_x, columns(),
+                       display.cursor_row, display.cursor_column);
+}
+
+WORD console_attributes(uint8_t attribute) {
+    return attribute == kNormalAttribute ? console_normal_attributes() : attribute;
+}
+
+// Writes row `row` of the screen, the part of it in view, at its place in
+// the buffer.
+void write_row(uint8_t row) {
+    const ScreenView& view = display.view;
+    SHORT top = static_cast<SHORT>(display.origin_y + row - view.top);
     CHAR_INFO cells[kColumnsMax];
-    const uint8_t* text = &display.memory[display.page_base + 2u * row * columns()];
-    for (uint8_t column = 0; column < columns(); ++column) {
+    const uint8_t* text = &display.memory[display.page_base + 2u * (row * columns() + view.left)];
+    for (int column = 0; column < view.columns; ++column) {
         cells[column].Char.UnicodeChar = static_cast<WCHAR>(cp437_code_point(text[2 * column]));
-        cells[column].Attributes = text[2 * column + 1];
+        cells[column].Attributes = console_attributes(text[2 * column + 1]);
     }
-    SHORT right = static_cast<SHORT>(display.origin_x + columns() - 1);
-    if (right >= found.buffer.X) right = static_cast<SHORT>(found.buffer.X - 1);
+    SHORT right = static_cast<SHORT>(display.origin_x + view.columns - 1);
     SMALL_RECT region = {display.origin_x, top, right, top};
-    WriteConsoleOutputW(console_output(), cells, COORD{static_cast<SHORT>(columns()), 1}, COORD{0, 0}, &region);
+    WriteConsoleOutputW(console_output(), cells, COORD{static_cast<SHORT>(view.columns), 1}, COORD{0, 0}, &region);
 }
 
 // The cursor's height in percent of the cell, from the shape's start and
@@ -98,8 +116,8 @@ DWORD cursor_size(uint16_t shape) {
 // Only what differs from what the console was last told is sent, so a sync
 // that changed nothing sends nothing.
 void place_cursor(const ConsoleWindow& found) {
-    SHORT x = static_cast<SHORT>(display.origin_x + display.cursor_column);
-    SHORT y = static_cast<SHORT>(display.origin_y + display.cursor_row);
+    SHORT x = static_cast<SHORT>(display.origin_x + display.cursor_column - display.view.left);
+    SHORT y = static_cast<SHORT>(display.origin_y + display.cursor_row - display.view.top);
     if (x >= found.buffer.X) x = static_cast<SHORT>(found.buffer.X - 1);
     if (y >= found.buffer.Y) y = static_cast<SHORT>(found.buffer.Y - 1);
     DWORD size = cursor_size(display.shape);
@@ -132,6 +150,8 @@ void display_init() {
     display.shape = kColourCursorShape;
     display.bell = false;
     display.shown_cursor = ShownCursor{};
+    display.view = ScreenView{0, 0, 0, 0};
+    display.finished = false;
 }
 
 void display_redraw() {
@@ -178,16 +198,21 @@ void display_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t c
 }
 
 // The buffer's size is asked for at every sync: the user may have resized
-// it since.
+// it since. When the view has moved, the buffer's rows stand for other rows
+// of the screen, and every row in view is written, one the program has not
+// stored in as the blank it holds.
 void display_sync() {
     ConsoleWindow found;
     if (!console_window(&found)) {
         display.bell = false;
         return;
     }
-    for (uint8_t row = 0; row < kRows; ++row) {
+    ScreenView view = view_in(found);
+    if (view.top != display.view.top || view.left != display.view.left) mark_rows(Row::changed);
+    display.view = view;
+    for (int row = view.top; row < view.top + view.rows; ++row) {
         if (display.rows[row] != Row::changed) continue;
-        write_row(found, row);
+        write_row(static_cast<uint8_t>(row));
         display.rows[row] = Row::shown;
     }
     if (display.bell) {
@@ -198,4 +223,21 @@ void display_sync() {
     }
     display.bell = false;
     place_cursor(found);
+}
+
+// From the console's cursor, which the last sync left at the output
+// position: a return and line feeds, which scroll the buffer at its bottom,
+// written with the processed output the keyboard mode keeps on.
+void display_finish() {
+    ConsoleWindow found;
+    if (display.finished || !console_window(&found)) return;
+    display.finished = true;
+    FreshLine line =
+        fresh_line(&display.memory[display.page_base], columns(), display.cursor_row, display.cursor_column);
+    WCHAR moves[1 + kRows];
+    DWORD length = 0;
+    if (line.carriage_return) moves[length++] = L'\r';
+    for (uint8_t i = 0; i < line.line_feeds; ++i) moves[length++] = L'\n';
+    DWORD written = 0;
+    if (length > 0) WriteConsoleW(console_output(), moves, length, &written, nullptr);
 }

@@ -27,3 +27,8 @@ uint8_t printer_status_from_windows_error(uint32_t error) {
         return kPrinterIoError;
     }
 }
+
+uint8_t printer_status_at_finish(uint32_t error) {
+    if (error == 0) return kPrinterAccepted;
+    return kPrinterIoError;
+}

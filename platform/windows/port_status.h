@@ -43,3 +43,9 @@ enum WindowsError : uint32_t {
 //   ERROR_INVALID_NAME of a path Windows would
 //   take for a device, …)
 uint8_t printer_status_from_windows_error(uint32_t error);
+
+// The printer status for the Windows error with which the port was given
+// back at the end (0: it took everything). A document the spooler did not
+// take at its end (EndDocPrinter failed) is lost whatever the reason, as a
+// spooler command that failed is on POSIX: an I/O error (0x08).
+uint8_t printer_status_at_finish(uint32_t error);

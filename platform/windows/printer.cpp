@@ -96,10 +96,7 @@ void printer_mark_sequence(uint8_t printer, SequenceMark) {
     events_service(Ends::acted_on);
 }
 
-// A document the spooler did not take at its end is lost whatever the
-// reason, as a spooler command that failed is on POSIX: an I/O error.
 uint8_t printer_finish(uint8_t printer) {
     if (printer != kPrinterPort1) return kPrinterAccepted;
-    if (port_finish() != 0) return kPrinterIoError;
-    return kPrinterAccepted;
+    return printer_status_at_finish(port_finish());
 }

@@ -6,6 +6,7 @@
 #include "platform/windows/console.h"
 #include "platform/windows/control.h"
 #include "platform/windows/diagnostics.h"
+#include "platform/windows/display.h"
 #include "platform/windows/events.h"
 #include "platform/windows/faults.h"
 #include "platform/windows/port.h"
@@ -16,7 +17,12 @@ namespace {
 // Any version passes the check; this is what the host reports.
 constexpr DosVersion kHostVersion = {5, 0};
 
+// 1. the console's cursor to a fresh line below everything shown, while
+//    the output mode still processes line feeds;
+// 2. the console's modes and cursor as found;
+// 3. the control handler and the fault handlers.
 void give_back() {
+    display_finish();
     console_restore();
     control_remove();
     faults_remove();
@@ -34,6 +40,12 @@ void give_back() {
     diagnostics_put_system_message(line, error);
     diagnostics_line_end(line);
     ExitProcess(kExitNoKeyboardMode);
+}
+
+// A crash: the console as at every end, before the process goes.
+void give_back_after_crash() {
+    display_finish();
+    console_restore();
 }
 
 }  // namespace
@@ -57,7 +69,7 @@ bool dos_environment_lookup(const char* name, char* value, uint16_t capacity) {
 void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     events_install(on_end, wait_wake);
     control_install();
-    faults_install(on_fault, console_restore);
+    faults_install(on_fault, give_back_after_crash);
     DWORD error = 0;
     if (!console_enter_keyboard_mode(&error)) fail_without_keyboard_mode(error);
 }

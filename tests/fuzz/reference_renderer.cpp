@@ -18,27 +18,35 @@ void vt100_cursor_address(OutputBuffer& out, int row, int column) {
 
 int min_of(int a, int b) { return a < b ? a : b; }
 
-struct Area {
-    int rows;
-    int columns;
-};
+int max_of(int a, int b) { return a > b ? a : b; }
 
-// The part of the model the terminal has room for: the top rows and the
-// left columns.
-Area visible_area(const Renderer& r, const Frame& frame) {
-    return Area{min_of(kRendererRows, r.rows), min_of(min_of(frame.width, kRendererColumns), r.columns)};
+// The part of the model the terminal shows: all of it, or the part that
+// holds the cursor once the program has placed it. Rows and columns below
+// are the terminal's.
+ScreenView visible_area(const Renderer& r, const Frame& frame) {
+    return screen_view(r.rows, r.columns, min_of(frame.width, kRendererColumns),
+                       frame.cursor_placed ? frame.cursor_row : 0, frame.cursor_placed ? frame.cursor_column : 0);
 }
 
-uint8_t model_at(const Frame& frame, int row, int column) { return frame.cells[2 * (row * frame.width + column)]; }
+int model_index(const Renderer& r, const Frame& frame, int row, int column) {
+    ScreenView view = visible_area(r, frame);
+    return (row + view.top) * frame.width + column + view.left;
+}
 
-bool written_at(const Frame& frame, int row, int column) { return frame.written[row * frame.width + column] != 0; }
+uint8_t model_at(const Renderer& r, const Frame& frame, int row, int column) {
+    return frame.cells[2 * model_index(r, frame, row, column)];
+}
+
+bool written_at(const Renderer& r, const Frame& frame, int row, int column) {
+    return frame.written[model_index(r, frame, row, column)] != 0;
+}
 
 bool skipped(const Renderer& r, const TerminalStrings& strings, int row, int column) {
     return strings.bottom_right_scrolls && row == r.rows - 1 && column == r.columns - 1;
 }
 
 bool needs_paint(const Renderer& r, const Frame& frame, const TerminalStrings& strings, int row, int column) {
-    return written_at(frame, row, column) && r.shown[row][column] != model_at(frame, row, column) &&
+    return written_at(r, frame, row, column) && r.shown[row][column] != model_at(r, frame, row, column) &&
            !skipped(r, strings, row, column);
 }
 
@@ -60,8 +68,8 @@ void move_to(Renderer& r, const Frame& frame, const TerminalStrings& strings, st
         std::string glyphs;
         bool usable = true;
         for (int c = r.cursor_column; c < column && usable; ++c) {
-            usable = r.shown[row][c] == model_at(frame, row, c);
-            if (usable) append_glyph(glyphs, model_at(frame, row, c));
+            usable = r.shown[row][c] == model_at(r, frame, row, c);
+            if (usable) append_glyph(glyphs, model_at(r, frame, row, c));
         }
         if (usable && glyphs.size() < address.size()) {
             out += glyphs;
@@ -76,12 +84,12 @@ void move_to(Renderer& r, const Frame& frame, const TerminalStrings& strings, st
 }
 
 void paint_changes(Renderer& r, const Frame& frame, const TerminalStrings& strings, std::string& out) {
-    Area area = visible_area(r, frame);
+    ScreenView area = visible_area(r, frame);
     for (int row = 0; row < area.rows; ++row) {
         for (int column = 0; column < area.columns; ++column) {
             if (!needs_paint(r, frame, strings, row, column)) continue;
             move_to(r, frame, strings, out, row, column);
-            uint8_t byte = model_at(frame, row, column);
+            uint8_t byte = model_at(r, frame, row, column);
             append_glyph(out, byte);
             r.shown[row][column] = byte;
             // After the last column the cursor waits to wrap; where it stands
@@ -92,10 +100,10 @@ void paint_changes(Renderer& r, const Frame& frame, const TerminalStrings& strin
 }
 
 bool wholly_written(const Renderer& r, const Frame& frame) {
-    Area area = visible_area(r, frame);
+    ScreenView area = visible_area(r, frame);
     for (int row = 0; row < area.rows; ++row) {
         for (int column = 0; column < area.columns; ++column) {
-            if (!written_at(frame, row, column)) return false;
+            if (!written_at(r, frame, row, column)) return false;
         }
     }
     return true;
@@ -113,8 +121,11 @@ void after_clear(Renderer& r) {
 }  // namespace
 
 TerminalStrings terminal_strings_vt100() {
-    return TerminalStrings{"\x1b[H\x1b[J", "\x1b[?25l", "\x1b[?25h", "\a", "\x1b" "7", "\x1b" "8",
-                           vt100_cursor_address, false};
+    TerminalStrings strings{"\x1b[H\x1b[J", "\x1b[?25l", "\x1b[?25h", "\a", "\x1b" "7", "\x1b" "8",
+                            vt100_cursor_address, false};
+    strings.attributes_off_sequence = "\x1b[m";
+    strings.up_sequence = "\x1b[A";
+    return strings;
 }
 
 void renderer_reset(Renderer& r, int terminal_rows, int terminal_columns) {
@@ -128,6 +139,7 @@ void renderer_reset(Renderer& r, int terminal_rows, int terminal_columns) {
     r.cursor_known = Known::no;
     r.visibility_known = Known::no;
     r.cursor_visible = true;
+    r.attributes_known = Known::no;
 }
 
 // 1. A cursor about to be hidden goes first, so it does not run along with
@@ -158,18 +170,27 @@ void renderer_render(Renderer& r, const Frame& frame, const TerminalStrings& str
         }
     }
     r = by_cells;
-    if (!frame.cursor_placed && !cells_out.empty()) {
-        // The cells go where they belong, and the cursor back where it was.
-        out += strings.save_sequence + cells_out + strings.restore_sequence;
-        r.cursor_known = Known::no;
-    } else {
-        out += cells_out;
+    if (!cells_out.empty()) {
+        // The first cells after a reset come after the attributes are turned
+        // off; before the program has placed the cursor, the cells go where
+        // they belong, and the cursor back where it was.
+        std::string off = r.attributes_known == Known::no ? strings.attributes_off_sequence : "";
+        r.attributes_known = Known::yes;
+        if (!frame.cursor_placed) {
+            // The restore brings back the attributes saved with the place.
+            out += strings.save_sequence + off + cells_out + strings.restore_sequence;
+            r.cursor_known = Known::no;
+            r.attributes_known = Known::no;
+        } else {
+            out += off + cells_out;
+        }
     }
 
     if (frame.cursor_visible) {
         if (frame.cursor_placed) {
-            move_to(r, frame, strings, out, min_of(frame.cursor_row, r.rows - 1),
-                    min_of(frame.cursor_column, r.columns - 1));
+            ScreenView view = visible_area(r, frame);
+            move_to(r, frame, strings, out, max_of(0, min_of(frame.cursor_row - view.top, r.rows - 1)),
+                    max_of(0, min_of(frame.cursor_column - view.left, r.columns - 1)));
         }
         if (r.visibility_known == Known::no || !r.cursor_visible) {
             out += strings.show_sequence;

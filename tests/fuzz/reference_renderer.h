@@ -17,8 +17,8 @@
 
 namespace reference {
 
-// ESC [ H ESC [ J, ESC [ ? 25 l / h, BEL, ESC 7 / ESC 8 and
-// ESC [ row ; column H, the cursor address formatted with snprintf.
+// ESC [ H ESC [ J, ESC [ ? 25 l / h, BEL, ESC 7 / ESC 8,
+// ESC [ row ; column H (formatted with snprintf), ESC [ m and ESC [ A.
 TerminalStrings terminal_strings_vt100();
 
 // The displayed page and the cursor, with no row flags.
@@ -46,13 +46,16 @@ struct Renderer {
     Known cursor_known;
     Known visibility_known;
     bool cursor_visible;
+    Known attributes_known;  // turned off since the last reset
 };
 
-// Forgets what the terminal shows: every cell, the cursor's place and its
-// visibility become unknown.
+// Forgets what the terminal shows: every cell, the cursor's place, its
+// visibility and the attributes become unknown.
 void renderer_reset(Renderer& renderer, int terminal_rows, int terminal_columns);
 
-// Appends to `out` what brings the terminal from what it shows to `frame`.
+// Appends to `out` what brings the terminal from what it shows to `frame`:
+// the part of it in view (platform/host/screen_view.h) on the terminal's
+// cells.
 void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, std::string& out);
 
 }  // namespace reference

@@ -20,7 +20,8 @@
 // control byte in it begins one of the renderer's own sequences (the
 // terminal's clear, hide and show, or a cursor address), and every cursor
 // address lies on the terminal. A frame that has just been drawn is not sent
-// again.
+// again. At the end, the way to the fresh line is moves up, a return and
+// line feeds, and nothing else.
 #include "platform/posix/renderer.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/posix/output_text.h"
@@ -79,9 +80,23 @@ struct CursorPlacing<F, std::void_t<decltype(F::cursor_placed)>> {
     static void set(F& frame, bool placed) { frame.cursor_placed = placed; }
 };
 
+// The sequence that turns the attributes off before the first cells, where
+// the host has it.
+template <typename Strings, typename = void>
+struct AttributesOff {
+    static void add(const Strings&, std::vector<std::string>&) {}
+};
+template <typename Strings>
+struct AttributesOff<Strings, std::void_t<decltype(Strings::attributes_off_sequence)>> {
+    static void add(const Strings& strings, std::vector<std::string>& sequences) {
+        sequences.push_back(strings.attributes_off_sequence);
+    }
+};
+
 std::vector<std::string> own_sequences(const TerminalStrings& strings) {
     std::vector<std::string> sequences = {strings.clear_sequence, strings.hide_sequence, strings.show_sequence};
     CursorSaving<TerminalStrings>::add(strings, sequences);
+    AttributesOff<TerminalStrings>::add(strings, sequences);
     return sequences;
 }
 
@@ -187,6 +202,27 @@ void render(Renderer& renderer, const Screen& screen, const Terminal& terminal) 
     FUZZ_CHECK(again.empty(), "a frame already drawn is not sent again");
 }
 
+// The way to the fresh line at the end: moves up, then a return and line
+// feeds, at most one a row of the screen each; nothing at all when the
+// cursor stands at the start of a line below everything.
+void check_fresh_line(Renderer& renderer, const Screen& screen, const Terminal& terminal) {
+    std::string out =
+        output_text([&](OutputBuffer& o) { renderer_fresh_line(renderer, screen.frame, terminal.strings, o); });
+    const std::string up = terminal.strings.up_sequence;
+    size_t at = 0;
+    int ups = 0;
+    while (!up.empty() && out.compare(at, up.size(), up) == 0) {
+        at += up.size();
+        ++ups;
+    }
+    FUZZ_CHECK(ups <= kRendererRows, "the way to the fresh line goes up at most the screen's rows");
+    if (at == out.size()) return;
+    FUZZ_CHECK(out[at] == '\r', "the way to the fresh line has a return after the moves up");
+    size_t feeds = out.size() - at - 1;
+    FUZZ_CHECK(out.find_first_not_of('\n', at + 1) == std::string::npos && feeds <= kRendererRows,
+               "the way to the fresh line ends in line feeds, at most one a row");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -246,5 +282,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     render(renderer, screen, terminal);
+    check_fresh_line(renderer, screen, terminal);
     return 0;
 }

@@ -231,7 +231,7 @@ TEST_P(CommandOutput, GoesToStandardErrorNeverToTheTerminal) {
     o.local_modes_added = c.local_modes_added;
     PtySession s(o);
     expect_clean_end(s, c.status);
-    EXPECT_EQ(s.screen().text(), reset_screen());
+    EXPECT_EQ(s.screen().text(), c.status == 0 ? reset_screen() : reset_screen_failed_at_the_end());
     EXPECT_EQ(err(), c.err);
 }
 
@@ -257,7 +257,7 @@ TEST_F(Ends, ACommandStillRunningAtTheTimeOutIsEndedWithItsGroup) {
     int64_t took = now_ms() - start;
     EXPECT_GE(took, 900) << "ended before the time-out";
     EXPECT_LE(took, 3000) << "more than the time-out and the grace period";
-    EXPECT_EQ(s.screen().text(), reset_screen());
+    EXPECT_EQ(s.screen().text(), reset_screen_failed_at_the_end());
     EXPECT_EQ(err(), "nodorlprint: LPT1 command " + command + ": still running after 1 s, ended\n");
     EXPECT_EQ(kill(group, 0), -1);
     EXPECT_EQ(errno, ESRCH) << "the command's shell is left";

@@ -36,11 +36,20 @@ protected:
 
     enum class Cursor { shown, hidden, not_placed };
 
-    std::string render(int cursor_row, int cursor_column, Cursor cursor = Cursor::shown) {
+    Frame frame(int cursor_row, int cursor_column, Cursor cursor) {
         bool visible = cursor != Cursor::hidden;
         bool placed = cursor != Cursor::not_placed;
-        Frame frame{cells_.data(), written_.data(), kWidth, cursor_row, cursor_column, visible, placed};
-        return output_text([&](OutputBuffer& out) { line_renderer_render(lines_, frame, strings_, out); });
+        return Frame{cells_.data(), written_.data(), kWidth, cursor_row, cursor_column, visible, placed};
+    }
+
+    std::string render(int cursor_row, int cursor_column, Cursor cursor = Cursor::shown) {
+        Frame f = frame(cursor_row, cursor_column, cursor);
+        return output_text([&](OutputBuffer& out) { line_renderer_render(lines_, f, strings_, out); });
+    }
+
+    std::string fresh_line(int cursor_row, int cursor_column, Cursor cursor = Cursor::shown) {
+        Frame f = frame(cursor_row, cursor_column, cursor);
+        return output_text([&](OutputBuffer& out) { line_renderer_fresh_line(lines_, f, strings_, out); });
     }
 
     static constexpr int kWidth = 80;
@@ -136,6 +145,25 @@ TEST_F(LineRendererTest, CellsTheProgramHasNotStoredCountAsBlank) {
     store(1, 4, "cd");
     EXPECT_EQ(render(2, 0), "ab\r\n    cd\r\n");
     EXPECT_EQ(render(2, 3), "   ") << "the blanks up to the cursor";
+}
+
+// The shell's next output starts on a line of its own: after a break or an
+// error report the line written last is ended; after a line end nothing
+// more is needed. A start-up check's message, written before the program
+// placed the cursor, is written then, as a line.
+TEST_F(LineRendererTest, TheEndLeavesTheShellALineOfItsOwn) {
+    store(0, 0, kQuestion + "yx");
+    EXPECT_EQ(render(0, kAnswerColumn + 2), kQuestion + "yx");
+    EXPECT_EQ(fresh_line(0, kAnswerColumn + 2), "\r\n");
+    line_renderer_reset(lines_);
+    EXPECT_EQ(render(1, 0), kQuestion + "yx\r\n");
+    EXPECT_EQ(fresh_line(1, 0), "");
+    line_renderer_reset(lines_);
+    written_.assign(written_.size(), 0);
+    for (size_t i = 0; i < cells_.size(); i += 2) cells_[i] = ' ';
+    store(0, 0, "Program too big to fit in memory");
+    EXPECT_EQ(render(0, 0, Cursor::not_placed), "");
+    EXPECT_EQ(fresh_line(0, 0, Cursor::not_placed), "Program too big to fit in memory\r\n");
 }
 
 }  // namespace

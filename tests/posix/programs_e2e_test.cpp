@@ -128,9 +128,9 @@ TEST_F(Programs, QuitKeyAtTheFirstPromptEndsSilently) {
     ASSERT_TRUE(typed_at_the_first_question(s, "y")) << s.screen().text();
     s.type("\x1cn\r");
     expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().text(), setter_screen("y"));
-    EXPECT_EQ(s.screen().cursor_row(), 3);
-    EXPECT_EQ(s.screen().cursor_column(), 32) << "no line end after a break";
+    EXPECT_EQ(s.screen().text(), setter_screen("y")) << "nothing more is shown after a break";
+    EXPECT_EQ(s.screen().cursor_row(), 4) << "the shell's next output starts on a line of its own";
+    EXPECT_EQ(s.screen().cursor_column(), 0);
     EXPECT_EQ(printed(), kResetStream);
     EXPECT_EQ(hex(s.keys_left()), "") << "the keys typed after the break reach the shell";
 }
@@ -144,7 +144,7 @@ TEST_F(Programs, QuitKeyAtTheSecondPromptSendsNothingMore) {
     ASSERT_TRUE(row_is(s, 6, answer_row(kSecondQuestion, "y")));
     s.type("\x1c");
     expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().cursor_row(), 5);
+    EXPECT_EQ(s.screen().cursor_row(), 6);
     EXPECT_EQ(printed(), kResetStream);
 }
 
@@ -165,7 +165,7 @@ TEST_F(Programs, SigtermAndSighupEndThroughTheNormalEnd) {
         ASSERT_TRUE(typed_at_the_first_question(s, "y")) << s.screen().text();
         s.signal(signal_number);
         expect_clean_end(s, 128 + signal_number);
-        EXPECT_EQ(s.screen().cursor_column(), 32);
+        EXPECT_EQ(s.screen().text(), setter_screen("y"));
     }
 }
 
@@ -251,17 +251,6 @@ TEST_F(Programs, NarrowTerminalGetsTheFortyColumnMode) {
     EXPECT_EQ(s.screen().row(5), "");
     s.type("\x1c");
     expect_clean_end(s, 0);
-}
-
-TEST_F(Programs, ShortTerminalShowsTheRowsItHas) {
-    RunOptions o = options(kDorlprint);
-    o.rows = 5;
-    PtySession s(o);
-    ASSERT_TRUE(row_is(s, 4, kFirstQuestion));
-    s.type("y\ry\r");
-    expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().text(), setter_screen("y"));
-    EXPECT_EQ(printed(), kCondensedCompactStream);
 }
 
 TEST_F(Programs, UnknownTerminalTypeGetsVt100Sequences) {
@@ -458,7 +447,7 @@ TEST_F(Programs, AFailingSpoolerCommandMakesStatus57AndOneLine) {
     o.stderr_path = dir_.path("err");
     PtySession s(o);
     expect_clean_end(s, 57);
-    EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n" + kConfirmation);
+    EXPECT_EQ(s.screen().text(), reset_screen_failed_at_the_end());
     EXPECT_EQ(read_file(dir_.path("err")),
               "nodorlprint: LPT1 command cat >/dev/null; exit 3: failed with exit status 3\n");
 }

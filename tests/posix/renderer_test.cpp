@@ -5,6 +5,8 @@
 #include "output_text.h"
 #include "vterm_screen.h"
 
+#include "tests/expected.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -142,8 +144,61 @@ TEST_F(RendererTest, AClearScreenIsOneTerminalClear) {
     render();  // the cursor hidden
     clear_all();
     std::string out = render();
-    EXPECT_EQ(out, "\x1b[H\x1b[J");
+    EXPECT_EQ(out, "\x1b[m\x1b[H\x1b[J") << "the attributes off, then the clear";
     EXPECT_EQ(terminal_->text(), "");
+}
+
+// Whatever an earlier command left set, the cells are drawn in the
+// terminal's default colours, a clear's blanks among them: the attributes
+// go off before the first cells after the terminal is taken over, and only
+// then. A render that draws nothing leaves them alone.
+TEST_F(RendererTest, ColoursAnEarlierCommandLeftSetReachNoCell) {
+    start(25, 80);
+    terminal_->feed("\x1b[44;33;1m");
+    EXPECT_EQ(render(), "\x1b[?25l") << "nothing drawn, nothing turned off";
+    clear_all();
+    store(0, 0, "DORL PRINT");
+    render(3, 0, true);
+    for (int row : {0, 3, 24}) {
+        for (int column : {0, 5, 79}) {
+            CellLook look = terminal_->look(row, column);
+            EXPECT_EQ(look.foreground, kDefaultColour) << row << "," << column;
+            EXPECT_EQ(look.background, kDefaultColour) << row << "," << column;
+            EXPECT_FALSE(look.bold) << row << "," << column;
+        }
+    }
+    store(3, 0, "y");
+    EXPECT_EQ(render(3, 1, true), "y") << "once is enough";
+    terminal_->feed("\x1b[41m");
+    renderer_reset(renderer_, 25, 80);
+    std::string again = render(3, 1, true);
+    EXPECT_EQ(again.find("\x1b[m"), 0u) << "after a reset (a resume), first of all: " << again;
+    EXPECT_EQ(terminal_->look(10, 10).background, kDefaultColour);
+}
+
+// Saving the cursor's place saves the attributes with it, and the restore
+// brings them back: before the program has placed the cursor, each paint
+// turns them off again after the save.
+TEST_F(RendererTest, BeforeTheCursorIsPlacedEachPaintTurnsTheAttributesOffAfterTheSave) {
+    start(25, 80);
+    terminal_->feed("\x1b[44;33;1m");
+    Frame frame{cells_.data(), written_.data(), width_, 0, 0, true, false};
+    for (const char* text : {"Program", "Program too big"}) {
+        store(0, 0, text);
+        std::string out = output_text([&](OutputBuffer& o) { renderer_render(renderer_, frame, strings_, o); });
+        EXPECT_EQ(out.find("\x1b" "7\x1b[m"), 0u) << out;
+        terminal_->feed(out);
+        EXPECT_EQ(terminal_->look(0, 0).background, kDefaultColour) << text;
+        EXPECT_EQ(terminal_->look(0, 10).background, kDefaultColour) << text;
+    }
+}
+
+TEST_F(RendererTest, ATerminalWithoutTheSequenceKeepsItsAttributes) {
+    TerminalStrings strings = terminal_strings_vt100();
+    strings.attributes_off_sequence = "";
+    start(25, 80, 80, strings);
+    clear_all();
+    EXPECT_EQ(render(), "\x1b[?25l\x1b[H\x1b[J");
 }
 
 TEST_F(RendererTest, CellsNotYetStoredKeepWhatTheTerminalShowed) {
@@ -188,15 +243,69 @@ TEST_F(RendererTest, OnlyChangesGoOutAndCursorMovesOnlyWhereNeeded) {
     EXPECT_FALSE(terminal_->cursor_visible());
 }
 
-TEST_F(RendererTest, ASmallTerminalShowsTheRowsAndColumnsItHasWithoutScrolling) {
-    start(10, 30);
+// A terminal smaller than the PC screen shows the part that holds the
+// cursor: its cell, as much of its row to its left and as much of the
+// screen above it as fits; all of the screen from the top left once it
+// fits. The rows are "A0123...", "B0123...", one letter a row.
+struct ViewCase {
+    const char* name;
+    int rows;
+    int columns;
+    int width;
+    int cursor_row;
+    int cursor_column;
+    bool placed;
+    int top;  // the PC screen's first row and column in view
+    int left;
+};
+
+void PrintTo(const ViewCase& c, std::ostream* out) { *out << c.name; }
+
+class RendererView : public RendererTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(RendererView, ShowsThePartThatHoldsTheCursor) {
+    const ViewCase& c = GetParam();
+    start(c.rows, c.columns, c.width);
     clear_all();
-    for (int row = 0; row < kRendererRows; ++row) store(row, 0, "row " + std::to_string(row + 1) + std::string(40, '.'));
-    render(24, 70, true);
-    EXPECT_EQ(terminal_->row(1), "row 1" + std::string(25, '.'));
-    EXPECT_EQ(terminal_->row(10), "row 10" + std::string(24, '.'));
-    EXPECT_EQ(terminal_->cursor_row(), 9);
-    EXPECT_EQ(terminal_->cursor_column(), 29);
+    for (int row = 0; row < kRendererRows; ++row) {
+        std::string text(1, static_cast<char>('A' + row));
+        for (int column = 1; column < c.width; ++column) text += static_cast<char>('0' + column % 10);
+        store(row, 0, text);
+    }
+    Frame frame{cells_.data(), written_.data(), width_, c.cursor_row, c.cursor_column, true, c.placed};
+    terminal_->feed(output_text([&](OutputBuffer& o) { renderer_render(renderer_, frame, strings_, o); }));
+    for (int row = 0; row < c.rows && row < kRendererRows; ++row) {
+        std::string expected = expected_row(cells_, width_, row + c.top).substr(c.left, c.columns);
+        EXPECT_EQ(terminal_->row(row + 1), expected) << "row " << row + 1;
+    }
+    if (c.placed) {
+        EXPECT_EQ(terminal_->cursor_row(), c.cursor_row - c.top);
+        EXPECT_EQ(terminal_->cursor_column(), c.cursor_column - c.left);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallTerminals, RendererView,
+    ::testing::Values(ViewCase{"WholeScreenFits", 25, 80, 80, 24, 79, true, 0, 0},
+                      ViewCase{"FortyColumnsFitInForty", 25, 40, 40, 3, 39, true, 0, 0},
+                      ViewCase{"CursorNearTheTopLeft", 10, 30, 80, 3, 20, true, 0, 0},
+                      ViewCase{"CursorAtTheBottomRight", 10, 30, 80, 24, 79, true, 15, 50},
+                      ViewCase{"CursorPastTheRightEdge", 25, 30, 40, 3, 32, true, 0, 3},
+                      ViewCase{"LastColumnOfFortyOnThirtyNine", 25, 39, 40, 3, 39, true, 0, 1},
+                      ViewCase{"CursorBelowTheBottomEdge", 5, 80, 80, 5, 34, true, 1, 0},
+                      ViewCase{"CursorNotPlacedYet", 5, 30, 80, 20, 70, false, 0, 0}),
+    ::testing::PrintToStringParamName());
+
+TEST_F(RendererTest, AMovedViewDrawsEveryRowAgain) {
+    start(5, 30, 40);
+    clear_all();
+    for (int row = 0; row < kRendererRows; ++row) store(row, 0, std::string(1, static_cast<char>('a' + row)) + "-row");
+    render(3, 31, true);
+    EXPECT_EQ(terminal_->row(4), "row");
+    render(5, 0, true);
+    EXPECT_EQ(terminal_->text(), "b-row\nc-row\nd-row\ne-row\nf-row");
+    EXPECT_EQ(terminal_->cursor_row(), 4);
+    EXPECT_EQ(terminal_->cursor_column(), 0);
 }
 
 TEST_F(RendererTest, TheBottomRightCellIsLeftAloneWhereItWouldScroll) {
@@ -236,5 +345,58 @@ TEST_F(RendererTest, AfterAResetEverythingIsDrawnAgain) {
     EXPECT_FALSE(terminal_->cursor_visible());
     EXPECT_LT(out.size(), 60u) << "a redraw of a mostly blank screen clears first";
 }
+
+// Where the shell's next output starts after the last render: the start of
+// a fresh line below everything shown. The terminal's cursor starts where
+// the last render left it, or, for a cursor the program never placed, where
+// the shell left it (row `shell_row`).
+struct FreshLineCase {
+    const char* name;
+    int rows;
+    std::vector<std::pair<int, std::string>> text;  // row, text from column 0
+    int cursor_row;
+    int cursor_column;
+    bool placed;
+    int shell_row;
+    int fresh_row;  // the terminal's row of the fresh line
+    std::string bytes;
+};
+
+void PrintTo(const FreshLineCase& c, std::ostream* out) { *out << c.name; }
+
+class RendererFreshLine : public RendererTest, public ::testing::WithParamInterface<FreshLineCase> {};
+
+TEST_P(RendererFreshLine, StartsBelowEverythingShown) {
+    const FreshLineCase& c = GetParam();
+    start(c.rows, 80);
+    terminal_->feed("\x1b[H\x1b[J");
+    if (c.placed) clear_all();
+    for (const auto& [row, text] : c.text) store(row, 0, text);
+    Frame frame{cells_.data(), written_.data(), width_, c.cursor_row, c.cursor_column, true, c.placed};
+    terminal_->feed("\x1b[" + std::to_string(c.shell_row + 1) + ";1H");
+    terminal_->feed(output_text([&](OutputBuffer& o) { renderer_render(renderer_, frame, strings_, o); }));
+    std::string bytes = output_text([&](OutputBuffer& o) { renderer_fresh_line(renderer_, frame, strings_, o); });
+    terminal_->feed(bytes);
+    EXPECT_EQ(hex(bytes), hex(c.bytes));
+    EXPECT_EQ(terminal_->cursor_row(), c.fresh_row);
+    EXPECT_EQ(terminal_->cursor_column(), 0);
+    EXPECT_EQ(terminal_->row(c.fresh_row + 1), "") << "a line of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RendererFreshLine,
+    ::testing::Values(
+        FreshLineCase{"AfterALineEnd", 25, {{0, "banner"}, {3, "Question? y"}}, 4, 0, true, 0, 4, ""},
+        FreshLineCase{"AfterTypedText", 25, {{3, "Question? yx"}}, 3, 12, true, 0, 4, "\r\n"},
+        FreshLineCase{"AfterAnErrorReport", 25, {{0, "banner"}, {4, "Error 24  at pgm-ctr: 25 "}}, 4, 25, true, 0,
+                      5, "\r\n"},
+        FreshLineCase{"BelowTextUnderTheCursor", 25, {{2, "x"}, {6, "below"}}, 2, 1, true, 0, 7, "\r\n\n\n\n\n"},
+        FreshLineCase{"OnTheBottomRowScrolls", 25, {{24, "last row"}}, 24, 8, true, 0, 24, "\r\n"},
+        FreshLineCase{"AMessageOverTheShellsRow", 25, {{0, "Program too big to fit in memory"}}, 0, 0, false, 0, 1,
+                      "\x1b[A\r\n"},
+        FreshLineCase{"AMessageAboveTheShellsRow", 25, {{0, "Program too big to fit in memory"}}, 0, 0, false, 6,
+                      6, "\x1b[A\r\n"},
+        FreshLineCase{"NothingShown", 25, {}, 0, 0, false, 3, 3, ""}),
+    ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -67,6 +67,22 @@ uint32_t VtermScreen::code_point(int row, int column) const {
     return cell.chars[0] == 0 ? ' ' : cell.chars[0];
 }
 
+namespace {
+
+int colour_index(const VTermColor& colour, bool default_colour) {
+    if (default_colour) return kDefaultColour;
+    return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : kRgbColour;
+}
+
+}  // namespace
+
+CellLook VtermScreen::look(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return CellLook{colour_index(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)),
+                    colour_index(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)), cell.attrs.bold != 0};
+}
+
 std::string VtermScreen::row(int row) const {
     std::string text;
     std::vector<uint32_t> points;

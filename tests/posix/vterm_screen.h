@@ -7,6 +7,17 @@
 #include <cstdint>
 #include <string>
 
+// How a cell is drawn: its colours as palette indexes, or kDefaultColour
+// for the terminal's own, and whether it is bold.
+struct CellLook {
+    int foreground;
+    int background;
+    bool bold;
+};
+
+constexpr int kDefaultColour = -1;
+constexpr int kRgbColour = -2;  // a colour given as red, green and blue
+
 class VtermScreen {
 public:
     VtermScreen(int rows, int columns);
@@ -25,6 +36,7 @@ public:
     // Every row, trailing blanks cut, trailing empty rows dropped, "\n" between.
     std::string text() const;
     uint32_t code_point(int row, int column) const;  // from 0
+    CellLook look(int row, int column) const;        // from 0
     int cursor_row() const;     // from 0
     int cursor_column() const;  // from 0
     bool cursor_visible() const { return cursor_visible_; }

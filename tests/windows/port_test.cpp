@@ -46,6 +46,18 @@ TEST(WindowsPortStatus, WindowsErrorsBecomeOneJudgedBit) {
     EXPECT_EQ(printer_status_from_windows_error(0), kPrinterAccepted);
 }
 
+// The port given back at the end: a queue that refused the document at
+// EndDocPrinter (or failed to close) is an I/O error whatever the reason,
+// which the run frame reports on the screen as error 57.
+TEST(WindowsPortStatus, ADocumentRefusedAtItsEndIsAnIoError) {
+    constexpr uint32_t kAccessDenied = 5;
+    for (uint32_t error : {kAccessDenied, uint32_t{kWindowsDiskFull}, uint32_t{kWindowsTimeOut},
+                           uint32_t{kWindowsInvalidPrinterName}}) {
+        EXPECT_EQ(printer_status_at_finish(error), kPrinterIoError) << "error " << error;
+    }
+    EXPECT_EQ(printer_status_at_finish(0), kPrinterAccepted);
+}
+
 TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
     struct Case {
         const char* setting;

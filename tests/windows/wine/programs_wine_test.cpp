@@ -279,6 +279,84 @@ TEST_F(WineFixture, ANarrowConsoleGetsTheFortyColumnMode) {
     EXPECT_EQ(printed(), kResetStream);
 }
 
+// The console's own colours, found at start, are those of the dialogue (the
+// PC's light grey on black is drawn in them), and the next command, which
+// starts at the start of a fresh line below everything shown, still has
+// them. `color 1F` is bright white on blue: under wine's console host,
+// palette colours 15 and 4 of the terminal.
+TEST_F(WineFixture, TheDialogueIsInTheConsolesOwnColoursAndTheNextCommandFollowsOnALineOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        int status;  // cmd's, which is the program's
+        std::string screen;  // with "done" after it
+    };
+    const Case cases[] = {
+        {"a normal end", {"LPT1=" + windows_path(capture_)}, 0, reset_screen() + "\ndone"},
+        {"an error report", {"LPT1=" + windows_path(dir_.path("no/such/port"))}, 24,
+         kResetBanner + "\n\n\n\n" + kErrorRow24 + "\ndone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions o = wine_options("cmd", {"/c", "color 1F & " + windows_path(kNodorlprint) + " & echo done"},
+                                    c.environment);
+        o.stderr_path = dir_.path("err");
+        PtySession s(o);
+        EXPECT_EQ(s.wait_exit(), c.status);
+        EXPECT_EQ(s.screen().text(), c.screen);
+        for (int row : {0, 3, 10, 24}) {
+            for (int column : {0, 5, 79}) {
+                CellLook look = s.screen().look(row, column);
+                EXPECT_EQ(look.foreground, 15) << "row " << row + 1 << ", column " << column + 1;
+                EXPECT_EQ(look.background, 4) << "row " << row + 1 << ", column " << column + 1;
+            }
+        }
+    }
+}
+
+// A console with less room than the PC screen shows the part that holds
+// the cursor: its cell with as much of its row to its left as fits, and the
+// question being answered.
+TEST_F(WineFixture, ASmallConsoleShowsThePartOfTheScreenThatHoldsTheCursor) {
+    struct Case {
+        const char* name;
+        int rows;
+        int columns;
+        int second_question_row;  // the console's, from 1
+        std::string first_shown;  // the first question's row once "y" is typed
+        int first_cursor_column;
+        std::string second_shown;
+        int second_cursor_column;
+    };
+    const Case cases[] = {
+        {"thirty columns", 25, 30, 6, "you really want DORL print? y", 29, " want CONDENSED DORL print? y", 29},
+        {"five rows", 5, 80, 5, answer_row(kFirstQuestion, "y"), 32, answer_row(kSecondQuestion, "y"), 35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions o = wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)});
+        o.rows = c.rows;
+        o.columns = c.columns;
+        ASSERT_TRUE(write_capture(""));
+        PtySession s(o);
+        ASSERT_TRUE(s.wait_for_text("DORL print")) << s.screen().text();
+        s.type("y");
+        ASSERT_TRUE(row_is(s, 4, c.first_shown)) << s.screen().text();
+        EXPECT_TRUE(s.wait_until([&] { return s.screen().cursor_column() == c.first_cursor_column; }))
+            << "the cursor at column " << s.screen().cursor_column();
+        s.type("\r");
+        s.type("y");
+        ASSERT_TRUE(row_is(s, c.second_question_row, c.second_shown)) << s.screen().text();
+        EXPECT_TRUE(s.wait_until([&] {
+            return s.screen().cursor_row() == c.second_question_row - 1 &&
+                   s.screen().cursor_column() == c.second_cursor_column;
+        })) << "the cursor at row " << s.screen().cursor_row() + 1 << ", column " << s.screen().cursor_column();
+        s.type("\r");
+        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(printed(), kCondensedCompactStream);
+    }
+}
+
 // ---- the command line ----
 
 // The options are taken before the console is touched: nothing is drawn and
