@@ -29,9 +29,9 @@ bool character_key(AnswerDecoder& decoder, uint32_t character, Keystroke* key) {
     bool at_start = decoder.at_start;
     decoder.at_start = false;
     switch (line_end_of(decoder.line_ends, character)) {
-    case LineEnd::enter: *key = kEnterKeystroke; return true;
-    case LineEnd::pair: return false;
-    case LineEnd::none: break;
+    case LineEndByte::enter: *key = kEnterKeystroke; return true;
+    case LineEndByte::pair: return false;
+    case LineEndByte::none: break;
     }
     switch (character) {
     case kAsciiBackspace:

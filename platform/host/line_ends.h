@@ -12,17 +12,17 @@ struct LineEnds {
     bool after_cr = false;  // the last character was CR, so an LF is its pair
 };
 
-enum class LineEnd : uint8_t {
+enum class LineEndByte : uint8_t {
     none,   // not a line end
     enter,  // a line end: Enter
     pair,   // the LF of a CR LF pair: nothing
 };
 
 // What `character`, the next one in turn, is.
-inline LineEnd line_end_of(LineEnds& ends, uint32_t character) {
+inline LineEndByte line_end_of(LineEnds& ends, uint32_t character) {
     bool after_cr = ends.after_cr;
     ends.after_cr = character == kAsciiCarriageReturn;
-    if (character == kAsciiCarriageReturn) return LineEnd::enter;
-    if (character != kAsciiLineFeed) return LineEnd::none;
-    return after_cr ? LineEnd::pair : LineEnd::enter;
+    if (character == kAsciiCarriageReturn) return LineEndByte::enter;
+    if (character != kAsciiLineFeed) return LineEndByte::none;
+    return after_cr ? LineEndByte::pair : LineEndByte::enter;
 }

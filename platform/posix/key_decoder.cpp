@@ -339,9 +339,9 @@ void start_utf8(KeyDecoder& decoder, uint8_t byte) {
 }
 
 void feed_ground(KeyDecoder& decoder, uint8_t byte) {
-    LineEnd line_end = line_end_of(decoder.line_ends, byte);
-    if (line_end == LineEnd::pair) return;
-    if (line_end == LineEnd::enter) {
+    LineEndByte line_end = line_end_of(decoder.line_ends, byte);
+    if (line_end == LineEndByte::pair) return;
+    if (line_end == LineEndByte::enter) {
         push(decoder, kEnterKeystroke);
     } else if (byte == kAsciiEscape) {
         decoder.state = DecoderState::escape;
