@@ -46,14 +46,12 @@ void diagnostics_set_program_name(const char* argv0) {
 
 const char* diagnostics_program_name() { return program_name; }
 
-OutputBuffer diagnostics_start_line(DiagnosticLineRoom& room, CursorAt cursor) {
-    OutputBuffer line{room, sizeof room, write_to_standard_error};
-    if (cursor == CursorAt::mid_line && isatty(STDERR_FILENO)) output_append_text(line, "\r\n");
-    return line;
+OutputBuffer diagnostics_start_line(DiagnosticLineRoom& room) {
+    return OutputBuffer{room, sizeof room, write_to_standard_error};
 }
 
-OutputBuffer diagnostics_start_named_line(DiagnosticLineRoom& room, CursorAt cursor) {
-    OutputBuffer line = diagnostics_start_line(room, cursor);
+OutputBuffer diagnostics_start_named_line(DiagnosticLineRoom& room) {
+    OutputBuffer line = diagnostics_start_line(room);
     output_append_text(line, program_name);
     output_append_text(line, ": ");
     return line;

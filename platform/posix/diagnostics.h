@@ -11,9 +11,6 @@
 void diagnostics_set_program_name(const char* argv0);
 const char* diagnostics_program_name();
 
-// Whether the terminal's cursor stands at the start of a line.
-enum class CursorAt : bool { line_start, mid_line };
-
 // The room a line is gathered in; a longer line goes out in more than one
 // write.
 constexpr size_t kDiagnosticLineRoom = 512;
@@ -21,12 +18,12 @@ using DiagnosticLineRoom = char[kDiagnosticLineRoom];
 
 // Starts a line for standard error in `room`: the text appended to the
 // buffer it gives back is the line, and diagnostics_end_line() ends it.
-// When standard error is a terminal and the cursor stands mid-line, a line
-// end comes first, so the line does not run on from the screen's last row.
-OutputBuffer diagnostics_start_line(DiagnosticLineRoom& room, CursorAt cursor);
+// The terminal is given back with its cursor at the start of a line, so no
+// line runs on from the screen's last row.
+OutputBuffer diagnostics_start_line(DiagnosticLineRoom& room);
 
 // The same, with "PROGRAM: " in the line already.
-OutputBuffer diagnostics_start_named_line(DiagnosticLineRoom& room, CursorAt cursor);
+OutputBuffer diagnostics_start_named_line(DiagnosticLineRoom& room);
 
 // Ends the line with "\n" and writes what is left of it.
 void diagnostics_end_line(OutputBuffer& line);

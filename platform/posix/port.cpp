@@ -206,4 +206,4 @@ int port_finish(bool (*stop_waiting)()) {
     return error;
 }
 
-void port_report(CursorAt cursor) { port_report_write(cursor); }
+void port_report() { port_report_write(); }

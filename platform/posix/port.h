@@ -51,4 +51,4 @@ int port_finish(bool (*stop_waiting)());
 // Writes what there is to say on standard error: the line about a port that
 // could not be reached, how it went on (unlocked), the command's last lines
 // (each after the program's name), and how the command failed.
-void port_report(CursorAt cursor);
+void port_report();

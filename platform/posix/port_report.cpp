@@ -46,21 +46,20 @@ void append_port(OutputBuffer& line) {
     output_append_text(line, ": ");
 }
 
-// Writes one line, the first at `cursor` and the rest at a line start.
-void write_line(CursorAt& cursor, Prefix prefix, const char* text, size_t length) {
+// Writes one line.
+void write_line(Prefix prefix, const char* text, size_t length) {
     DiagnosticLineRoom room;
-    OutputBuffer line = diagnostics_start_named_line(room, cursor);
+    OutputBuffer line = diagnostics_start_named_line(room);
     if (prefix == Prefix::port) append_port(line);
     output_append(line, text, length);
     diagnostics_end_line(line);
-    cursor = CursorAt::line_start;
 }
 
 }  // namespace
 
 void port_report_refused_timeout(const char* value) {
     DiagnosticLineRoom room;
-    OutputBuffer line = diagnostics_start_line(room, CursorAt::line_start);
+    OutputBuffer line = diagnostics_start_line(room);
     output_append_text(line, diagnostics_program_name());
     output_append_text(line, ": ");
     output_append_text(line, kTimeoutVariable);
@@ -101,27 +100,27 @@ void port_report_command_output(const char* lines, size_t length, uint64_t left_
     report.command_left_out = left_out;
 }
 
-void port_report_write(CursorAt cursor) {
-    if (report.unreachable[0] != '\0') write_line(cursor, Prefix::port, report.unreachable, strlen(report.unreachable));
-    if (report.note[0] != '\0') write_line(cursor, Prefix::port, report.note, strlen(report.note));
+void port_report_write() {
+    if (report.unreachable[0] != '\0') write_line(Prefix::port, report.unreachable, strlen(report.unreachable));
+    if (report.note[0] != '\0') write_line(Prefix::port, report.note, strlen(report.note));
     if (report.command_left_out > 0) {
         char left_out[kReasonRoom];
         snprintf(left_out, sizeof left_out, "%llu bytes of its output left out",
                  static_cast<unsigned long long>(report.command_left_out));
-        write_line(cursor, Prefix::port, left_out, strlen(left_out));
+        write_line(Prefix::port, left_out, strlen(left_out));
     }
     const char* said = report.command_said;
     size_t left = report.command_said_length;
     while (left > 0) {
         const char* end = static_cast<const char*>(memchr(said, '\n', left));
         size_t length = end != nullptr ? static_cast<size_t>(end - said) : left;
-        write_line(cursor, Prefix::program, said, length);
+        write_line(Prefix::program, said, length);
         size_t taken = end != nullptr ? length + 1 : length;
         said += taken;
         left -= taken;
     }
     if (report.command_failure[0] != '\0') {
-        write_line(cursor, Prefix::port, report.command_failure, strlen(report.command_failure));
+        write_line(Prefix::port, report.command_failure, strlen(report.command_failure));
     }
     report = Report{};
 }

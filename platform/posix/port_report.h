@@ -39,4 +39,4 @@ void port_report_set_target(PortTarget target);
 void port_report_command_output(const char* lines, size_t length, uint64_t left_out);
 
 // Writes the lines kept, in the order above, and forgets them.
-void port_report_write(CursorAt cursor);
+void port_report_write();

@@ -65,7 +65,7 @@ void resume() {
 [[noreturn]] void fail_without_keyboard_mode(ModesFailure failure) {
     give_back();
     DiagnosticLineRoom room;
-    OutputBuffer line = diagnostics_start_line(room, CursorAt::line_start);
+    OutputBuffer line = diagnostics_start_line(room);
     output_append_text(line, diagnostics_program_name());
     output_append_text(line, failure.step == ModesStep::read ? ": the terminal's modes cannot be read: "
                                                              : ": the terminal cannot be put into its keyboard mode: ");
@@ -76,16 +76,15 @@ void resume() {
 
 // A terminal left in the program's keyboard mode echoes nothing typed at
 // the shell: the user is told how to mend it.
-void report_modes_not_given_back(CursorAt& cursor) {
+void report_modes_not_given_back() {
     int error = terminal_restore_error();
     if (error == 0) return;
     DiagnosticLineRoom room;
-    OutputBuffer line = diagnostics_start_named_line(room, cursor);
+    OutputBuffer line = diagnostics_start_named_line(room);
     output_append_text(line, "the terminal's modes could not be given back (");
     output_append_text(line, strerror(error));
     output_append_text(line, "): 'stty sane' mends them");
     diagnostics_end_line(line);
-    cursor = CursorAt::line_start;
 }
 
 // In the handler of a crash: only async-signal-safe calls.
@@ -143,8 +142,7 @@ void dos_handlers_restore() { give_back(); }
 void dos_exit(uint8_t status) {
     give_back();
     if (status == 0) status = signals_end_status();
-    CursorAt cursor = CursorAt::line_start;
-    report_modes_not_given_back(cursor);
-    port_report(cursor);
+    report_modes_not_given_back();
+    port_report();
     exit(status);
 }
