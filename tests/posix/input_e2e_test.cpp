@@ -109,10 +109,10 @@ TEST_F(Input, WithAnswersFromAPipeCtrlCIsTheBreakKey) {
     EXPECT_EQ(printed(), kResetStream);
 }
 
-// The library that makes the calls fail (tests/posix/terminal_modes_shim.c),
+// The library that makes the calls fail (tests/posix/refusing_calls.c),
 // preloaded; a sanitized program is told to let it come first.
 RunOptions with_failing_modes(RunOptions o, const std::string& failure) {
-    o.environment.push_back("LD_PRELOAD=" TERMINAL_MODES_SHIM_PATH);
+    o.environment.push_back("LD_PRELOAD=" REFUSING_CALLS_PATH);
     o.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
     o.environment.push_back(failure);
     return o;

@@ -5,6 +5,11 @@
  *                        its lock daemon, or another failure
  *   REFUSE_SPAWN=N       posix_spawn(): N = EAGAIN at the limit of processes
  *   REFUSE_OPEN=NAME:N   opening the file NAME (the last part of the path)
+ *   DORLPRINT_TEST_TCGETATTR_FAILS=1       every tcgetattr fails with EIO,
+ *                                          as on a terminal whose driver
+ *                                          fails the call
+ *   DORLPRINT_TEST_TCSETATTR_FAILS_FROM=N  the Nth tcsetattr (from 1) and
+ *                                          every one after it fail so
  * Everything else goes to the C library or the kernel as it is. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -15,6 +20,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
 /* The errno REFUSE_... names, or 0 for none. */
@@ -77,3 +83,24 @@ int openat(int directory, const char* path, int flags, ...) {
     return (int)syscall(SYS_openat, directory, path, flags, mode);
 }
 int openat64(int directory, const char* path, int flags, ...) __attribute__((alias("openat")));
+
+static int tcsetattr_calls;
+
+static int fail_with_eio(void) {
+    errno = EIO;
+    return -1;
+}
+
+int tcgetattr(int fd, struct termios* modes) {
+    if (getenv("DORLPRINT_TEST_TCGETATTR_FAILS") != NULL) return fail_with_eio();
+    int (*next)(int, struct termios*) = (int (*)(int, struct termios*))dlsym(RTLD_NEXT, "tcgetattr");
+    return next(fd, modes);
+}
+
+int tcsetattr(int fd, int when, const struct termios* modes) {
+    const char* from = getenv("DORLPRINT_TEST_TCSETATTR_FAILS_FROM");
+    ++tcsetattr_calls;
+    if (from != NULL && tcsetattr_calls >= atoi(from)) return fail_with_eio();
+    int (*next)(int, int, const struct termios*) = (int (*)(int, int, const struct termios*))dlsym(RTLD_NEXT, "tcsetattr");
+    return next(fd, when, modes);
+}
