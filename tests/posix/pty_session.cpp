@@ -66,20 +66,27 @@ struct Report {
 // Like a shell once the program has ended: takes the terminal back and
 // reads what is still waiting there, leaving the modes as the program left
 // them, and reports it on `keys_left`.
+// The read goes through a non-blocking opening of its own: a process the
+// program left behind (wine's console host ends after the program) may
+// still put the line mode back between the change of modes and the read,
+// which would then wait for a whole line that never comes.
 void report_keys_left(int keys_left) {
     tcsetpgrp(0, getpgrp());
     struct termios left {};
-    if (tcgetattr(0, &left) == 0) {
+    const char* terminal = ttyname(0);
+    int own = terminal != nullptr ? open(terminal, O_RDONLY | O_NONBLOCK | O_NOCTTY) : -1;
+    if (own >= 0 && tcgetattr(0, &left) == 0) {
         struct termios peek = left;
         peek.c_lflag &= ~static_cast<tcflag_t>(ICANON);
         peek.c_cc[VMIN] = 0;
         peek.c_cc[VTIME] = 0;
         tcsetattr(0, TCSANOW, &peek);
         char bytes[256];
-        ssize_t n = read(0, bytes, sizeof bytes);
+        ssize_t n = read(own, bytes, sizeof bytes);
         tcsetattr(0, TCSANOW, &left);
         if (n > 0) write_all(keys_left, bytes, static_cast<size_t>(n));
     }
+    if (own >= 0) close(own);
     close(keys_left);
 }
 
@@ -196,7 +203,8 @@ void wait_for_typed_ahead(size_t count) {
 
 }  // namespace
 
-PtySession::PtySession(const RunOptions& options) : screen_(options.rows, options.columns) {
+PtySession::PtySession(const RunOptions& options)
+    : screen_(options.rows, options.columns), output_outlives_program_(options.output_outlives_program) {
     int report[2];
     int input[2] = {-1, -1};
     int keys_left[2];
@@ -265,6 +273,21 @@ bool PtySession::pump(int timeout_ms) {
     return true;
 }
 
+void PtySession::drain_until_closed(int timeout_ms) {
+    int64_t deadline = now_ms() + timeout_ms;
+    for (int64_t left = timeout_ms; left > 0; left = deadline - now_ms()) {
+        struct pollfd out = {master_, POLLIN, 0};
+        if (poll(&out, 1, static_cast<int>(left)) <= 0) return;
+        if ((out.revents & POLLIN) == 0) return;  // hung up, nothing left to read
+        char bytes[4096];
+        ssize_t got = read(master_, bytes, sizeof bytes);
+        if (got <= 0) return;  // EIO: the last holder has closed it
+        bytes_received_ += static_cast<size_t>(got);
+        output_.append(bytes, static_cast<size_t>(got));
+        screen_.feed(bytes, static_cast<size_t>(got));
+    }
+}
+
 bool PtySession::wait_until(const std::function<bool()>& done, int timeout_ms) {
     int64_t deadline = now_ms() + timeout_ms;
     while (!done()) {
@@ -291,7 +314,11 @@ int PtySession::wait_exit(int timeout_ms) {
         int status = 0;
         pid_t done = waitpid(session_, &status, WNOHANG);
         if (done == session_) {
-            while (pump(0)) {
+            if (output_outlives_program_) {
+                drain_until_closed(static_cast<int>(deadline - now_ms()));
+            } else {
+                while (pump(0)) {
+                }
             }
             keys_left_ = read_all(keys_left_pipe_);
             int program_status = 0;

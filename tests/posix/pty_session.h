@@ -42,6 +42,10 @@ struct RunOptions {
     tcflag_t local_modes_added = 0;  // c_lflag bits put on the terminal before the run
     std::string working_directory;   // empty: the test's own
     tcflag_t output_modes_off = 0;  // c_oflag bits the shell clears first (OPOST, ONLCR)
+    // A process the program starts draws its screen and may end after it
+    // (wine's console host): wait_exit reads on until the terminal's last
+    // holder has closed it.
+    bool output_outlives_program = false;
 };
 
 constexpr int kDefaultWaitMs = 10000;
@@ -106,6 +110,8 @@ public:
 
 private:
     bool pump(int timeout_ms);
+    // Reads until every holder of the terminal's other side has closed it.
+    void drain_until_closed(int timeout_ms);
 
     VtermScreen screen_;
     int master_ = -1;
@@ -121,6 +127,7 @@ private:
     size_t bytes_received_ = 0;
     std::string output_;
     struct termios before_ {};
+    bool output_outlives_program_ = false;
 };
 
 // Runs a program with no terminal at all, as a daemon or a job started

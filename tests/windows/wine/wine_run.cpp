@@ -39,6 +39,9 @@ RunOptions wine_options(const std::string& exe, const std::vector<std::string>& 
     o.arguments.insert(o.arguments.end(), arguments.begin(), arguments.end());
     o.environment = wine_environment();
     o.environment.insert(o.environment.end(), environment.begin(), environment.end());
+    // The console host draws the console into the terminal, and ends after
+    // the program.
+    o.output_outlives_program = true;
     return o;
 }
 
