@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 readonly kResults=ctest-results.xml
+readonly kWineResults=ctest-results-wine.xml
 readonly kFaultResults=ctest-results-faults.xml
 readonly kLeftOut=left-out.txt
 readonly kSanitizedBuild=build/sanitize
@@ -23,13 +24,13 @@ for dir in "$@"; do
     echo "$dir: configure left out $part"
     unexpected=$((unexpected + 1))
   done <"$dir/$kLeftOut"
-  for results in "$dir/$kResults" "$dir/$kFaultResults"; do
+  for results in "$dir/$kResults" "$dir/$kWineResults" "$dir/$kFaultResults"; do
     [ -s "$results" ] || { echo "no test results in $results"; exit 1; }
   done
   # A skipped test is a testcase element with a skipped element inside.
   mapfile -t skipped < <(awk '
     /<testcase / { match($0, /name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7) }
-    /<skipped/ { print name }' "$dir/$kResults" "$dir/$kFaultResults")
+    /<skipped/ { print name }' "$dir/$kResults" "$dir/$kWineResults" "$dir/$kFaultResults")
   for test in "${skipped[@]}"; do
     if [ "$dir" = "$kSanitizedBuild" ] && [ "$test" = "$kSkippedUnderSanitizer" ]; then
       echo "$dir: $test skipped, as it does under AddressSanitizer"

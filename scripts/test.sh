@@ -14,10 +14,15 @@ for variant in plain sanitize; do
   [ "$variant" = sanitize ] && flags+=(-DDORLPRINT_SANITIZE=ON)
   scripts/build.sh "$dir" "${flags[@]}"
   rm -f "$dir"/ctest-results*.xml
-  # The fault-injection runs keep every core busy under strace; they go
-  # apart, so that no other test's time limit is measured under that load.
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE faults --output-junit "$PWD/$dir/ctest-results.xml"
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -L faults --output-junit "$PWD/$dir/ctest-results-faults.xml"
+  # The wine suite runs one test at a time, and wine's own processes slow
+  # down unevenly when every core is busy: it goes apart from the rest. So
+  # do the fault-injection runs, which keep every core busy under strace,
+  # so that no other test's time limit is measured under that load.
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE '^(faults|wine)$' \
+    --output-junit "$PWD/$dir/ctest-results.xml"
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -L '^wine$' --output-junit "$PWD/$dir/ctest-results-wine.xml"
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -L '^faults$' \
+    --output-junit "$PWD/$dir/ctest-results-faults.xml"
 done
 scripts/build.sh build/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DBUILD_TESTING=OFF -DDORLPRINT_WINDOWS=OFF
