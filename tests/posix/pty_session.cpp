@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -273,21 +274,6 @@ bool PtySession::pump(int timeout_ms) {
     return true;
 }
 
-void PtySession::drain_until_closed(int timeout_ms) {
-    int64_t deadline = now_ms() + timeout_ms;
-    for (int64_t left = timeout_ms; left > 0; left = deadline - now_ms()) {
-        struct pollfd out = {master_, POLLIN, 0};
-        if (poll(&out, 1, static_cast<int>(left)) <= 0) return;
-        if ((out.revents & POLLIN) == 0) return;  // hung up, nothing left to read
-        char bytes[4096];
-        ssize_t got = read(master_, bytes, sizeof bytes);
-        if (got <= 0) return;  // EIO: the last holder has closed it
-        bytes_received_ += static_cast<size_t>(got);
-        output_.append(bytes, static_cast<size_t>(got));
-        screen_.feed(bytes, static_cast<size_t>(got));
-    }
-}
-
 bool PtySession::wait_until(const std::function<bool()>& done, int timeout_ms) {
     int64_t deadline = now_ms() + timeout_ms;
     while (!done()) {
@@ -314,11 +300,11 @@ int PtySession::wait_exit(int timeout_ms) {
         int status = 0;
         pid_t done = waitpid(session_, &status, WNOHANG);
         if (done == session_) {
-            if (output_outlives_program_) {
-                drain_until_closed(static_cast<int>(deadline - now_ms()));
-            } else {
-                while (pump(0)) {
-                }
+            // What the terminal still holds; and when a process of the
+            // program's outlives it, all it writes until the terminal's last
+            // holder has closed it (the read then fails with EIO).
+            int64_t drain_deadline = output_outlives_program_ ? deadline : now_ms();
+            while (pump(static_cast<int>(std::max<int64_t>(drain_deadline - now_ms(), 0)))) {
             }
             keys_left_ = read_all(keys_left_pipe_);
             int program_status = 0;

@@ -110,8 +110,6 @@ public:
 
 private:
     bool pump(int timeout_ms);
-    // Reads until every holder of the terminal's other side has closed it.
-    void drain_until_closed(int timeout_ms);
 
     VtermScreen screen_;
     int master_ = -1;
