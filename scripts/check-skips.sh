@@ -10,9 +10,8 @@
 #   scripts/check-skips.sh BUILD_DIR...
 set -euo pipefail
 cd "$(dirname "$0")/.."
-readonly kResults=ctest-results.xml
-readonly kWineResults=ctest-results-wine.xml
-readonly kFaultResults=ctest-results-faults.xml
+# One JUnit file for each of scripts/test.sh's passes.
+readonly kResultFiles=(ctest-results.xml ctest-results-wine.xml ctest-results-faults.xml)
 readonly kLeftOut=left-out.txt
 readonly kSanitizedBuild=build/sanitize
 readonly kSkippedUnderSanitizer=Programs.AFailedStartUpCheckWritesItsMessageAtTheTopAndLeavesTheCursor
@@ -24,13 +23,14 @@ for dir in "$@"; do
     echo "$dir: configure left out $part"
     unexpected=$((unexpected + 1))
   done <"$dir/$kLeftOut"
-  for results in "$dir/$kResults" "$dir/$kWineResults" "$dir/$kFaultResults"; do
-    [ -s "$results" ] || { echo "no test results in $results"; exit 1; }
+  results=("${kResultFiles[@]/#/$dir/}")
+  for file in "${results[@]}"; do
+    [ -s "$file" ] || { echo "no test results in $file"; exit 1; }
   done
   # A skipped test is a testcase element with a skipped element inside.
   mapfile -t skipped < <(awk '
     /<testcase / { match($0, /name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7) }
-    /<skipped/ { print name }' "$dir/$kResults" "$dir/$kWineResults" "$dir/$kFaultResults")
+    /<skipped/ { print name }' "${results[@]}")
   for test in "${skipped[@]}"; do
     if [ "$dir" = "$kSanitizedBuild" ] && [ "$test" = "$kSkippedUnderSanitizer" ]; then
       echo "$dir: $test skipped, as it does under AddressSanitizer"
