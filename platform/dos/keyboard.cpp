@@ -6,6 +6,7 @@
 
 #include "platform/dos/handlers.h"
 #include "platform/dos/isr.h"
+#include "platform/dos/pc.h"
 #include "platform/dos/standard_input.h"
 
 namespace {
@@ -16,7 +17,6 @@ constexpr uint8_t kKeyboardAcknowledge = 0x80;
 constexpr uint8_t kScanBreak = 0x46;           // Scroll Lock, Break with Ctrl (also after E0)
 constexpr uint8_t kScanPause = 0x45;           // the last code of Pause, after E1 1D
 
-constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint16_t kShiftFlags = 0x17;
 constexpr uint8_t kRightShift = 0x01;
 constexpr uint8_t kLeftShift = 0x02;

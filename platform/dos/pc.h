@@ -56,6 +56,10 @@ inline uint8_t port_in(uint16_t port) {
 
 inline void port_out(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
 
+// The BIOS data area, where the BIOS keeps the keyboard's flags, the
+// screen's geometry and the printer ports' base addresses.
+constexpr uint16_t kBiosDataSegment = 0x0040;
+
 inline uint8_t far_load_byte(uint16_t segment, uint16_t offset) {
     uint8_t value;
     asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%%bx), %0" : "=q"(value) : "r"(segment), "b"(offset) : "memory");

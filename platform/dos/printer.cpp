@@ -7,7 +7,6 @@ namespace {
 
 // The BIOS data area keeps the base port of each printer port from 0040:0008
 // on, 0 for a port the PC does not have.
-constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint16_t kBiosPrinterPorts = 0x08;
 constexpr uint16_t kRomBiosSegment = 0xF000;
 constexpr uint8_t kPrinterVector = 0x17;

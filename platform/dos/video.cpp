@@ -32,8 +32,7 @@ constexpr uint8_t kColourPalette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14
 constexpr uint8_t kMonoPalette[17] = {0x00, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x10,
                                       0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x00};
 
-// What the BIOS data area (segment 0040h) keeps of the screen.
-constexpr uint16_t kBiosDataSegment = 0x0040;
+// What the BIOS data area keeps of the screen.
 constexpr uint16_t kBiosColumns = 0x4A;    // columns of the mode
 constexpr uint16_t kBiosPageStart = 0x4E;  // offset of the displayed page
 constexpr uint16_t kBiosCrtcPort = 0x63;   // the adapter's CRT controller
