@@ -51,7 +51,7 @@ void put_usage_line(TextOutput& text) {
 // standard error, with status 1.
 [[noreturn]] void finish_output(TextOutput& text, const char* what) {
     if (text_output_end(text)) ExitProcess(kExitSuccess);
-    DWORD error = GetLastError();
+    DWORD error = text.error;
     TextOutput line;
     diagnostics_line_begin(line);
     diagnostics_put_program_name(line);

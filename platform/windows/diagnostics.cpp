@@ -18,11 +18,6 @@ size_t program_name_length = sizeof kDefaultName / sizeof kDefaultName[0] - 1;
 // with its NUL.
 wchar_t found_value[kSystemTextUnits + 1];
 
-bool is_console(HANDLE handle) {
-    DWORD mode;
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
-}
-
 // The console's cursor, when standard error is the console: a line that
 // would run on from the dialogue's last row starts a row of its own.
 bool console_cursor_mid_line(HANDLE handle) {
@@ -59,7 +54,7 @@ void diagnostics_put_program_name(TextOutput& output) {
 void diagnostics_line_begin(TextOutput& line) {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     text_output_begin(line, error);
-    if (is_console(error) && console_cursor_mid_line(error)) text_output_put(line, "\n");
+    if (line.console && console_cursor_mid_line(error)) text_output_put(line, "\n");
 }
 
 void diagnostics_line_end(TextOutput& line) {

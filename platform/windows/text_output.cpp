@@ -35,31 +35,37 @@ size_t whole_characters(const char* bytes, size_t used) {
     return used;
 }
 
-bool write_console(HANDLE handle, const char* bytes, size_t count) {
+// The error of a call that failed; a write that took less than it was
+// given and said nothing is a write fault.
+DWORD write_error(BOOL succeeded) {
+    DWORD error = succeeded ? 0 : GetLastError();
+    return error != 0 ? error : ERROR_WRITE_FAULT;
+}
+
+DWORD write_console(HANDLE handle, const char* bytes, size_t count) {
     wchar_t wide[kTextOutputBytes];
     size_t units = unicode_wide_from_utf8(bytes, count, wide, kTextOutputBytes);
     DWORD written = 0;
-    return WriteConsoleW(handle, wide, static_cast<DWORD>(units), &written, nullptr) != 0 && written == units;
+    BOOL succeeded = WriteConsoleW(handle, wide, static_cast<DWORD>(units), &written, nullptr);
+    return succeeded && written == units ? 0 : write_error(succeeded);
 }
 
-bool write_file(HANDLE handle, const char* bytes, size_t count) {
+DWORD write_file(HANDLE handle, const char* bytes, size_t count) {
     size_t done = 0;
     while (done < count) {
         DWORD written = 0;
-        if (!WriteFile(handle, bytes + done, static_cast<DWORD>(count - done), &written, nullptr) || written == 0) {
-            return false;
-        }
+        BOOL succeeded = WriteFile(handle, bytes + done, static_cast<DWORD>(count - done), &written, nullptr);
+        if (!succeeded || written == 0) return write_error(succeeded);
         done += written;
     }
-    return true;
+    return 0;
 }
 
 // Writes the first `count` bytes and keeps the rest for the next write.
 void write_out(TextOutput& output, size_t count) {
-    if (!output.failed) {
-        bool written = output.console ? write_console(output.handle, output.bytes, count)
+    if (output.error == 0) {
+        output.error = output.console ? write_console(output.handle, output.bytes, count)
                                       : write_file(output.handle, output.bytes, count);
-        if (!written) output.failed = true;
     }
     memmove(output.bytes, output.bytes + count, output.used - count);
     output.used -= count;
@@ -83,8 +89,8 @@ void append(TextOutput& output, const char* text, size_t length) {
 void text_output_begin(TextOutput& output, HANDLE handle) {
     DWORD mode;
     output.handle = handle;
-    output.failed = !usable(handle);
-    output.console = !output.failed && GetConsoleMode(handle, &mode) != 0;
+    output.error = usable(handle) ? 0 : ERROR_INVALID_HANDLE;
+    output.console = output.error == 0 && GetConsoleMode(handle, &mode) != 0;
     output.used = 0;
 }
 
@@ -130,5 +136,5 @@ void text_output_put_number(TextOutput& output, uint32_t number) {
 
 bool text_output_end(TextOutput& output) {
     if (output.used > 0) write_out(output, output.used);
-    return !output.failed;
+    return output.error == 0;
 }

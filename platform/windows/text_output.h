@@ -17,7 +17,9 @@ constexpr size_t kTextOutputBytes = 4096;
 struct TextOutput {
     HANDLE handle;
     bool console;
-    bool failed;  // some of the text did not go out: the rest is dropped
+    // The system's error at the first part of the text that did not go
+    // out, 0 while all has: after it, the rest is dropped.
+    DWORD error;
     size_t used;
     char bytes[kTextOutputBytes];
 };
@@ -35,5 +37,6 @@ void text_output_put_wide(TextOutput& output, const wchar_t* text, size_t length
 // Adds `number` in decimal.
 void text_output_put_number(TextOutput& output, uint32_t number);
 
-// Writes what is left. False when not all of the text went out.
+// Writes what is left. False when not all of the text went out; `error`
+// then says why.
 bool text_output_end(TextOutput& output);
