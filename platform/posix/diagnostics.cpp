@@ -46,12 +46,8 @@ void diagnostics_set_program_name(const char* argv0) {
 
 const char* diagnostics_program_name() { return program_name; }
 
-OutputBuffer diagnostics_start_line(DiagnosticLineRoom& room) {
-    return OutputBuffer{room, sizeof room, write_to_standard_error};
-}
-
 OutputBuffer diagnostics_start_named_line(DiagnosticLineRoom& room) {
-    OutputBuffer line = diagnostics_start_line(room);
+    OutputBuffer line{room, sizeof room, write_to_standard_error};
     output_append_text(line, program_name);
     output_append_text(line, ": ");
     return line;

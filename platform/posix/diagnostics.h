@@ -16,13 +16,11 @@ const char* diagnostics_program_name();
 constexpr size_t kDiagnosticLineRoom = 512;
 using DiagnosticLineRoom = char[kDiagnosticLineRoom];
 
-// Starts a line for standard error in `room`: the text appended to the
-// buffer it gives back is the line, and diagnostics_end_line() ends it.
-// The terminal is given back with its cursor at the start of a line, so no
-// line runs on from the screen's last row.
-OutputBuffer diagnostics_start_line(DiagnosticLineRoom& room);
-
-// The same, with "PROGRAM: " in the line already.
+// Starts a line for standard error in `room`, with "PROGRAM: " in it
+// already: the text appended to the buffer it gives back is the rest of
+// the line, and diagnostics_end_line() ends it. The terminal is given back
+// with its cursor at the start of a line, so no line runs on from the
+// screen's last row.
 OutputBuffer diagnostics_start_named_line(DiagnosticLineRoom& room);
 
 // Ends the line with "\n" and writes what is left of it.

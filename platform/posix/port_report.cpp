@@ -59,9 +59,7 @@ void write_line(Prefix prefix, const char* text, size_t length) {
 
 void port_report_refused_timeout(const char* value) {
     DiagnosticLineRoom room;
-    OutputBuffer line = diagnostics_start_line(room);
-    output_append_text(line, diagnostics_program_name());
-    output_append_text(line, ": ");
+    OutputBuffer line = diagnostics_start_named_line(room);
     output_append_text(line, kTimeoutVariable);
     output_append_text(line, " '");
     output_append_text(line, value);

@@ -65,10 +65,9 @@ void resume() {
 [[noreturn]] void fail_without_keyboard_mode(ModesFailure failure) {
     give_back();
     DiagnosticLineRoom room;
-    OutputBuffer line = diagnostics_start_line(room);
-    output_append_text(line, diagnostics_program_name());
-    output_append_text(line, failure.step == ModesStep::read ? ": the terminal's modes cannot be read: "
-                                                             : ": the terminal cannot be put into its keyboard mode: ");
+    OutputBuffer line = diagnostics_start_named_line(room);
+    output_append_text(line, failure.step == ModesStep::read ? "the terminal's modes cannot be read: "
+                                                             : "the terminal cannot be put into its keyboard mode: ");
     output_append_text(line, strerror(failure.error));
     diagnostics_end_line(line);
     exit(kExitNoKeyboardMode);
