@@ -1,8 +1,8 @@
 #include "platform/host/screen_view.h"
 
-namespace {
+#include "platform/video.h"
 
-constexpr int kScreenRows = 25;
+namespace {
 
 int min_of(int a, int b) { return a < b ? a : b; }
 
@@ -18,10 +18,10 @@ int first_in_view(int at, int shown, int all) {
 
 ScreenView screen_view(int room_rows, int room_columns, int width, int cursor_row, int cursor_column) {
     ScreenView view{};
-    view.rows = min_of(kScreenRows, room_rows);
+    view.rows = min_of(kStandardRows, room_rows);
     view.columns = min_of(width, room_columns);
     if (view.rows <= 0 || view.columns <= 0) return ScreenView{0, 0, 0, 0};
-    view.top = first_in_view(cursor_row, view.rows, kScreenRows);
+    view.top = first_in_view(cursor_row, view.rows, kStandardRows);
     view.left = first_in_view(cursor_column, view.columns, width);
     return view;
 }

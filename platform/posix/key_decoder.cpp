@@ -84,13 +84,11 @@ uint8_t scan_of_character(uint8_t character) {
 }
 
 // A control byte as the PC's Ctrl key gives it: Ctrl-A is 1 with A's scan.
+// CR, Backspace and Escape never come here: the decoder takes them first.
 Keystroke control_key(uint8_t byte) {
     switch (byte) {
     case kAsciiNul: return Keystroke{0, kScanTwo};
     case kAsciiTab: return kTabKeystroke;
-    case kAsciiCarriageReturn: return kEnterKeystroke;
-    case kAsciiBackspace: return kBackspaceKeystroke;
-    case kAsciiEscape: return kEscapeKeystroke;
     case 0x1C: return Keystroke{0x1C, 0x2B};
     case 0x1D: return Keystroke{0x1D, 0x1B};
     case 0x1E: return Keystroke{0x1E, 0x07};

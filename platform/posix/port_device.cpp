@@ -14,7 +14,6 @@
 namespace {
 
 struct Device {
-    bool in_device_filesystem;
     bool needs_lock;  // a file or FIFO
     bool locked;
 };
@@ -77,10 +76,10 @@ int device_open(const char* path) {
     }
     int directory = open(directory_name, O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) return -1;
-    device.in_device_filesystem = on_device_filesystem(directory);
+    bool in_device_filesystem = on_device_filesystem(directory);
     int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = open_at(directory, file_name, flags);
-    if (fd < 0 && errno == ENOENT && !device.in_device_filesystem) {
+    if (fd < 0 && errno == ENOENT && !in_device_filesystem) {
         struct stat link {};
         if (fstatat(directory, file_name, &link, AT_SYMLINK_NOFOLLOW) == 0) {
             errno = ENOENT;  // a link to nothing: where it points is not made
