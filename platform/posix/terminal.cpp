@@ -105,7 +105,7 @@ bool capability(const char* value, const char** out) {
 
 const char* bell_or_nothing() {
     const char* sequence = "";
-    if (!capability(bell, &sequence)) sequence = "";
+    capability(bell, &sequence);
     return sequence;
 }
 
@@ -229,7 +229,9 @@ bool terminal_renew_keyboard_mode() { return !terminal.keyboard_mode || set_mode
 void terminal_restore_modes() {
     if (!terminal.keyboard_mode) return;
     terminal.keyboard_mode = false;
-    if (!set_modes(terminal.found)) terminal.restore_error = errno;
+    // Only the last giving back counts: one that failed at a stop is mended
+    // by a later one that succeeds.
+    terminal.restore_error = set_modes(terminal.found) ? 0 : errno;
 }
 
 int terminal_restore_error() { return terminal.restore_error; }

@@ -172,6 +172,27 @@ TEST_F(Input, AKeyboardModeLostAfterAStopEndsTheRunAsAHangUp) {
     }
 }
 
+// Modes that could not be given back at a stop, but were at the end: the
+// terminal is as found, and no line tells the user to mend it.
+TEST_F(Input, ModesGivenBackAtTheEndAfterAStopThatFailedToAreNotReported) {
+    TempDir dir;
+    // The second call gives the modes back for the suspend key's stop.
+    RunOptions o = with_failing_modes(options(kDorlprint, {"LPT1=" + dir.path("lpt1.prn")}),
+                                      "DORLPRINT_TEST_TCSETATTR_FAILS_AT=2");
+    o.stderr_path = dir.path("err");
+    PtySession s(o);
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+    s.signal(SIGTSTP);
+    ASSERT_TRUE(s.wait_stopped());
+    s.signal(SIGCONT);
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+    s.type("n\r");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_TRUE(s.modes_unchanged());
+    EXPECT_EQ(read_file(dir.path("err")), "");
+    EXPECT_EQ(hex(read_file(dir.path("lpt1.prn"))), kResetStream);
+}
+
 // ---- LPT1_TIMEOUT (tests/expected.h) ----
 
 TEST_F(Input, ARefusedLpt1TimeoutEndsTheRunBeforeAnythingIsDrawnOrSent) {

@@ -10,6 +10,7 @@
  *                                          fails the call
  *   DORLPRINT_TEST_TCSETATTR_FAILS_FROM=N  the Nth tcsetattr (from 1) and
  *                                          every one after it fail so
+ *   DORLPRINT_TEST_TCSETATTR_FAILS_AT=N    the Nth tcsetattr alone fails so
  * Everything else goes to the C library or the kernel as it is. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -99,8 +100,10 @@ int tcgetattr(int fd, struct termios* modes) {
 
 int tcsetattr(int fd, int when, const struct termios* modes) {
     const char* from = getenv("DORLPRINT_TEST_TCSETATTR_FAILS_FROM");
+    const char* at = getenv("DORLPRINT_TEST_TCSETATTR_FAILS_AT");
     ++tcsetattr_calls;
     if (from != NULL && tcsetattr_calls >= atoi(from)) return fail_with_eio();
+    if (at != NULL && tcsetattr_calls == atoi(at)) return fail_with_eio();
     int (*next)(int, int, const struct termios*) = (int (*)(int, int, const struct termios*))dlsym(RTLD_NEXT, "tcsetattr");
     return next(fd, when, modes);
 }
