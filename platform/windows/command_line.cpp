@@ -54,8 +54,7 @@ void put_usage_line(TextOutput& text) {
     DWORD error = text.error;
     TextOutput line;
     diagnostics_line_begin(line);
-    diagnostics_put_program_name(line);
-    text_output_put(line, ": the ");
+    text_output_put(line, "the ");
     text_output_put(line, what);
     text_output_put(line, " could not be written: ");
     diagnostics_put_system_message(line, error);

@@ -55,6 +55,8 @@ void diagnostics_line_begin(TextOutput& line) {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     text_output_begin(line, error);
     if (line.console && console_cursor_mid_line(error)) text_output_put(line, "\n");
+    diagnostics_put_program_name(line);
+    text_output_put(line, ": ");
 }
 
 void diagnostics_line_end(TextOutput& line) {

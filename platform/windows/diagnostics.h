@@ -25,8 +25,8 @@ void diagnostics_set_program_name(const wchar_t* argv0);
 const wchar_t* diagnostics_program_name(size_t* length);
 void diagnostics_put_program_name(TextOutput& output);
 
-// Starts a line on standard error; on the console a line end comes first
-// when the cursor stands mid-line.
+// Starts a line on standard error with "NAME: " in it; on the console a
+// line end comes first when the cursor stands mid-line.
 void diagnostics_line_begin(TextOutput& line);
 
 // Ends the line with "\n" and writes it. A standard error that cannot take

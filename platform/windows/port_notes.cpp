@@ -22,10 +22,10 @@ void put_seconds(TextOutput& line, int ms) {
     text_output_put(line, text);
 }
 
-// "NAME: LPT1 TARGET: ", a queue's TARGET as "printer QUEUE".
+// "LPT1 TARGET: ", after the line's "NAME: ", a queue's TARGET as
+// "printer QUEUE".
 void put_prefix(TextOutput& line, const PortTarget& target) {
-    diagnostics_put_program_name(line);
-    text_output_put(line, ": LPT1 ");
+    text_output_put(line, "LPT1 ");
     if (target.kind == PortKind::queue) text_output_put(line, "printer ");
     text_output_put_bytes(line, target.name, target.name_length);
     text_output_put(line, ": ");
@@ -36,8 +36,7 @@ void report_unreachable(const PortTarget& target, int timeout_ms) {
     diagnostics_line_begin(line);
     switch (notes.unreachable) {
     case Unreachable::empty_queue:
-        diagnostics_put_program_name(line);
-        text_output_put(line, ": LPT1 names an empty printer after '");
+        text_output_put(line, "LPT1 names an empty printer after '");
         text_output_put(line, kQueueMark);
         text_output_put(line, "'");
         break;
@@ -84,8 +83,6 @@ void report_document_failed(const PortTarget& target) {
 void port_notes_refused_timeout(const char* value) {
     TextOutput line;
     diagnostics_line_begin(line);
-    diagnostics_put_program_name(line);
-    text_output_put(line, ": ");
     text_output_put(line, kTimeoutVariable);
     text_output_put(line, " '");
     text_output_put(line, value);

@@ -35,8 +35,7 @@ void give_back() {
     give_back();
     TextOutput line;
     diagnostics_line_begin(line);
-    diagnostics_put_program_name(line);
-    text_output_put(line, ": the console cannot be put into its keyboard mode: ");
+    text_output_put(line, "the console cannot be put into its keyboard mode: ");
     diagnostics_put_system_message(line, error);
     diagnostics_line_end(line);
     ExitProcess(kExitNoKeyboardMode);
