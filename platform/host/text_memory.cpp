@@ -10,7 +10,8 @@ bool text_memory_index(uint16_t segment, uint32_t offset, uint32_t* index) {
 }
 
 uint32_t text_memory_page_index(uint8_t mode, uint8_t page) {
-    return uint32_t{video_mode_segment(mode)} * 16 + video_standard_text_screen(mode, page).page_start - kTextMemoryBase;
+    uint32_t page_start = video_standard_text_screen(mode, page).page_start;
+    return uint32_t{video_mode_segment(mode)} * 16 + page_start - kTextMemoryBase;
 }
 
 void text_memory_fill(TextMemory& memory, uint32_t from, uint32_t to, uint8_t character, uint8_t attribute) {
