@@ -4,9 +4,6 @@
 #include "tests/posix/pty_session.h"
 
 #include <signal.h>
-#include <string.h>
-#include <termios.h>
-#include <time.h>
 
 #include <sstream>
 
@@ -17,17 +14,10 @@ const std::string kAnswer = "y\r";
 // A question that has not shown by then is answered all the same: a run
 // whose screen failed may still be reading keys.
 constexpr int kQuestionWaitMs = 4000;
-constexpr int kPumpMs = 20;
 // LeakSanitizer cannot run under a tracer; the sanitized programs run
 // without it here.
 const std::string kSanitizerOptions = "ASAN_OPTIONS=detect_leaks=0";
 constexpr int kTracerEndMs = 2000;
-
-int64_t now_ms() {
-    struct timespec t {};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 std::string base_name(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -38,24 +28,10 @@ bool ended(PtySession& session) { return session.wait_exit(0) != -1; }
 
 // Reads the terminal until `text` shows, the run ends or `deadline` passes.
 void wait_for_text(PtySession& session, const std::string& text, int64_t deadline) {
-    while (now_ms() < deadline && !ended(session)) {
-        if (session.screen().text().find(text) != std::string::npos) return;
-        session.pump_for(kPumpMs);
-    }
-}
-
-// The mode fields of `now` that differ from `before`.
-std::string changed_modes(const struct termios& before, const struct termios& now) {
-    std::string changed;
-    auto note = [&](bool differs, const char* field) {
-        if (differs) changed += changed.empty() ? field : std::string(" ") + field;
-    };
-    note(before.c_iflag != now.c_iflag, "c_iflag");
-    note(before.c_oflag != now.c_oflag, "c_oflag");
-    note(before.c_cflag != now.c_cflag, "c_cflag");
-    note(before.c_lflag != now.c_lflag, "c_lflag");
-    note(memcmp(before.c_cc, now.c_cc, sizeof now.c_cc) != 0, "c_cc");
-    return changed;
+    int64_t left = deadline - now_ms();
+    if (left <= 0) return;
+    session.wait_until([&] { return ended(session) || session.screen().text().find(text) != std::string::npos; },
+                       static_cast<int>(left));
 }
 
 // Ends a run past its time: strace's tracee first, so that strace writes
@@ -128,7 +104,7 @@ RunOutcome traced_run(const std::string& strace, const ProgramUnderTest& program
         int64_t left = deadline - now_ms();
         outcome.status = session.wait_exit(left > 0 ? static_cast<int>(left) : 0);
         outcome.ended = outcome.status != -1;
-        outcome.modes_changed = changed_modes(session.modes_before(), session.modes_now());
+        outcome.modes_changed = session.modes_changed();
         if (!outcome.ended) end_run(session);
         outcome.signal = session.end_signal();
         outcome.screen_rows = screen_rows(session.screen(), RunOptions().rows);

@@ -15,7 +15,6 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,12 +28,6 @@ const std::string kDorlprint = DORLPRINT_PATH;
 const std::string kNodorlprint = NODORLPRINT_PATH;
 const std::string kErrorRow24 = "Error 24  at pgm-ctr: 25";
 const std::string kErrorRow57 = "Error 57  at pgm-ctr: 25";
-
-int64_t now_ms() {
-    struct timespec t {};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 // True while a process of group `group` runs; one that has ended but waits
 // for a parent to collect it (a zombie) has ended.

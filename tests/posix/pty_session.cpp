@@ -20,13 +20,13 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
-
 int64_t now_ms() {
     struct timespec t {};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
+
+namespace {
 
 [[noreturn]] void die(const char* what) {
     dprintf(2, "pty session: %s: %s\n", what, strerror(errno));
@@ -357,10 +357,20 @@ struct termios PtySession::modes_now() const {
 
 void PtySession::set_modes(const struct termios& modes) { tcsetattr(master_, TCSANOW, &modes); }
 
-bool PtySession::modes_unchanged() const {
+bool PtySession::modes_unchanged() const { return modes_changed().empty(); }
+
+std::string PtySession::modes_changed() const {
     struct termios now = modes_now();
-    return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag && now.c_cflag == before_.c_cflag &&
-           now.c_lflag == before_.c_lflag && memcmp(now.c_cc, before_.c_cc, sizeof now.c_cc) == 0;
+    std::string changed;
+    auto note = [&](bool differs, const char* field) {
+        if (differs) changed += changed.empty() ? field : std::string(" ") + field;
+    };
+    note(before_.c_iflag != now.c_iflag, "c_iflag");
+    note(before_.c_oflag != now.c_oflag, "c_oflag");
+    note(before_.c_cflag != now.c_cflag, "c_cflag");
+    note(before_.c_lflag != now.c_lflag, "c_lflag");
+    note(memcmp(before_.c_cc, now.c_cc, sizeof now.c_cc) != 0, "c_cc");
+    return changed;
 }
 
 void PtySession::hang_up() {

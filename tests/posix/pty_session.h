@@ -10,6 +10,7 @@
 #include "tests/expected.h"
 #include "vterm_screen.h"
 
+#include <stdint.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -49,6 +50,9 @@ struct RunOptions {
 };
 
 constexpr int kDefaultWaitMs = 10000;
+
+// The monotonic clock, in milliseconds: what every deadline is measured on.
+int64_t now_ms();
 
 class PtySession {
 public:
@@ -98,6 +102,9 @@ public:
     // Puts modes on the terminal, as a shell does while a job is stopped.
     void set_modes(const struct termios& modes);
     bool modes_unchanged() const;
+    // The mode fields (c_iflag ... c_cc) that differ from those found,
+    // by name, or "" when none does.
+    std::string modes_changed() const;
 
     // The terminal goes away, as when its window is closed: the master side
     // is closed, and the screen is no longer read.
