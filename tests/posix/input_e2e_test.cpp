@@ -109,12 +109,10 @@ TEST_F(Input, WithAnswersFromAPipeCtrlCIsTheBreakKey) {
     EXPECT_EQ(printed(), kResetStream);
 }
 
-// The library that makes the calls fail (tests/posix/refusing_calls.c),
-// preloaded; a sanitized program is told to let it come first.
+// The terminal's calls made to fail as `failure` says.
 RunOptions with_failing_modes(RunOptions o, const std::string& failure) {
-    o.environment.push_back("LD_PRELOAD=" REFUSING_CALLS_PATH);
-    o.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    o.environment.push_back(failure);
+    std::vector<std::string> refusing = refusing_calls_environment({failure});
+    o.environment.insert(o.environment.end(), refusing.begin(), refusing.end());
     return o;
 }
 

@@ -22,10 +22,6 @@
 namespace {
 
 const std::string kNodorlprint = NODORLPRINT_PATH;
-const std::string kRefusingCalls = REFUSING_CALLS_PATH;
-// The preloaded library is not sanitized, and comes before the sanitizers'
-// runtime.
-const std::string kSanitizerOrder = "ASAN_OPTIONS=verify_asan_link_order=0";
 
 // What the screen shows of a failure: the error report of the first byte,
 // or nothing of it, as the run had gone on to the confirmation.
@@ -103,9 +99,8 @@ TEST_P(PortFailure, IsNamedAtOnceForWhatItIs) {
     std::string port = in_folder(c.port, dir_.path(""));
     std::vector<std::string> environment = {"LPT1=" + port, "LPT1_TIMEOUT=60"};
     if (!c.refused.empty()) {
-        environment.push_back("LD_PRELOAD=" + kRefusingCalls);
-        environment.push_back(kSanitizerOrder);
-        environment.insert(environment.end(), c.refused.begin(), c.refused.end());
+        std::vector<std::string> refusing = refusing_calls_environment(c.refused);
+        environment.insert(environment.end(), refusing.begin(), refusing.end());
     }
     RunOptions o = options(kNodorlprint, environment);
     o.stderr_path = dir_.path("err");

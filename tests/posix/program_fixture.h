@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+// The environment that preloads the library which refuses calls as a
+// system would (refusing_calls.c), with `refusals`, its settings, saying
+// which. The library is not sanitized: a sanitized program is told to let
+// it come before the sanitizers' runtime.
+inline std::vector<std::string> refusing_calls_environment(const std::vector<std::string>& refusals) {
+    std::vector<std::string> environment = {"LD_PRELOAD=" REFUSING_CALLS_PATH, "ASAN_OPTIONS=verify_asan_link_order=0"};
+    environment.insert(environment.end(), refusals.begin(), refusals.end());
+    return environment;
+}
+
 class ProgramFixture : public ::testing::Test {
 protected:
     RunOptions options(const std::string& program, std::vector<std::string> environment = {}) {
