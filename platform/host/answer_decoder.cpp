@@ -1,6 +1,7 @@
 #include "platform/host/answer_decoder.h"
 
 #include "platform/host/keystrokes.h"
+#include "platform/host/utf8.h"
 
 namespace {
 
@@ -8,8 +9,6 @@ constexpr uint8_t kMarkLittleFirst = 0xFF;  // FF FE
 constexpr uint8_t kMarkBigFirst = 0xFE;     // FE FF
 constexpr uint32_t kByteOrderMark = 0xFEFF;
 
-constexpr uint8_t kContinuationMask = 0xC0;
-constexpr uint8_t kContinuation = 0x80;
 constexpr uint32_t kHighestCodePoint = 0x10FFFF;
 constexpr uint32_t kSurrogateFirst = 0xD800;
 constexpr uint32_t kSurrogateLast = 0xDFFF;
@@ -51,31 +50,20 @@ bool character_key(AnswerDecoder& decoder, uint32_t character, Keystroke* key) {
     return true;
 }
 
-// The first byte of a UTF-8 character: how many bytes follow it, or false
-// for a byte that begins none.
-bool start_utf8(AnswerDecoder& decoder, uint8_t byte) {
-    uint8_t length = 0;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        length = 2;
-        decoder.code_point = byte & 0x1F;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        length = 3;
-        decoder.code_point = byte & 0x0F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        length = 4;
-        decoder.code_point = byte & 0x07;
-    } else {
-        return false;
-    }
-    decoder.sequence_length = length;
-    decoder.continuation_left = static_cast<uint8_t>(length - 1);
-    return true;
+// The first byte of a UTF-8 character: the bytes that follow it are
+// waited for; a byte that begins none is dropped.
+void start_utf8(AnswerDecoder& decoder, uint8_t byte) {
+    Utf8Start start = utf8_start(byte);
+    if (start.length == 0) return;
+    decoder.code_point = start.bits;
+    decoder.sequence_length = start.length;
+    decoder.continuation_left = static_cast<uint8_t>(start.length - 1);
 }
 
 bool feed_utf8(AnswerDecoder& decoder, uint8_t byte, Keystroke* key) {
     if (decoder.continuation_left > 0) {
-        if ((byte & kContinuationMask) == kContinuation) {
-            decoder.code_point = (decoder.code_point << 6) | (byte & 0x3F);
+        if (utf8_is_continuation(byte)) {
+            decoder.code_point = utf8_continued(decoder.code_point, byte);
             if (--decoder.continuation_left > 0) return false;
             uint32_t character = decoder.code_point;
             bool well_formed = character >= kShortestForm[decoder.sequence_length] &&
@@ -86,7 +74,7 @@ bool feed_utf8(AnswerDecoder& decoder, uint8_t byte, Keystroke* key) {
         decoder.continuation_left = 0;
     }
     if (byte < 0x80) return character_key(decoder, byte, key);
-    start_utf8(decoder, byte);  // a byte that begins no character is dropped
+    start_utf8(decoder, byte);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/posix/key_decoder.h"
 
 #include "platform/host/keystrokes.h"
+#include "platform/host/utf8.h"
 
 #include <string.h>
 
@@ -307,32 +308,26 @@ void feed_escape(KeyDecoder& decoder, uint8_t byte) {
 }
 
 void feed_utf8(KeyDecoder& decoder, uint8_t byte) {
-    if ((byte & 0xC0) != 0x80) {
+    if (!utf8_is_continuation(byte)) {
         push(decoder, kIgnoredKey);  // a character cut short
         to_ground(decoder);
         feed_ground(decoder, byte);
         return;
     }
-    decoder.code_point = (decoder.code_point << 6) | (byte & 0x3F);
+    decoder.code_point = utf8_continued(decoder.code_point, byte);
     if (--decoder.continuation_left > 0) return;
     push(decoder, Keystroke{typed_character_byte(decoder.code_point), 0});
     to_ground(decoder);
 }
 
 void start_utf8(KeyDecoder& decoder, uint8_t byte) {
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        decoder.code_point = byte & 0x1F;
-        decoder.continuation_left = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        decoder.code_point = byte & 0x0F;
-        decoder.continuation_left = 2;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        decoder.code_point = byte & 0x07;
-        decoder.continuation_left = 3;
-    } else {
+    Utf8Start start = utf8_start(byte);
+    if (start.length == 0) {
         push(decoder, kIgnoredKey);  // a stray continuation byte or no UTF-8 at all
         return;
     }
+    decoder.code_point = start.bits;
+    decoder.continuation_left = static_cast<uint8_t>(start.length - 1);
     decoder.state = DecoderState::utf8;
 }
 
