@@ -10,13 +10,12 @@
 #
 # The Windows Installer tells builds apart by their codes: one whose files
 # differ is another product, one with the same files the same. So both
-# codes are name-based UUIDs (version 5, in the UpgradeCode's namespace):
-# the ProductCode from the version and a hash of the four files, the
-# package code from those and a hash of the installer's tables and of this
-# script. Two builds of one tree give the same MSI, byte for byte: its
-# summary dates and its files' dates (in the cabinet) are the release's:
-# the files' from their times, the summary's from wixl's clock, which
-# faketime holds at the release's time (no msitools option sets them).
+# codes are name-based UUIDs (version 5, in the UpgradeCode's namespace) of
+# the version, a hash of the four files and hashes of the rest that goes
+# into the MSI (step 3). Two builds of one tree give the same MSI, byte for
+# byte: the dates in its cabinet come from the files' times, which are the
+# release's, and those of its summary from wixl's clock, which faketime
+# holds at the release's time (no msitools option sets them).
 #
 # wixl builds the MSI from dorlprint.wxs, finding each File's Source in the
 # folder it runs in, and msibuild adds what this wixl cannot say:
@@ -61,11 +60,7 @@ list(TRANSFORM names PREPEND ${payload}/ OUTPUT_VARIABLE staged)
 execute_process(COMMAND touch -d @${DORLPRINT_SOURCE_DATE_EPOCH} ${staged} COMMAND_ERROR_IS_FATAL ANY)
 string(SHA256 payload_hash "${payload_text}")
 
-# 2. The ProductCode, and the source and tables it goes into.
-string(UUID DORLPRINT_MSI_PRODUCT_CODE NAMESPACE ${DORLPRINT_MSI_UPGRADE_CODE}
-  NAME "dorlprint ${PROJECT_VERSION} ${payload_hash}" TYPE SHA1 UPPER)
-set(wxs ${work}/dorlprint.wxs)
-configure_file(${DORLPRINT_WXS_TEMPLATE} ${wxs} @ONLY)
+# 2. The tables msibuild imports.
 set(environment_table ${work}/Environment.idt)
 file(WRITE ${environment_table}
   "Environment\tName\tValue\tComponent_\r\n"
@@ -80,15 +75,27 @@ file(WRITE ${upgrade_table}
   "{${DORLPRINT_MSI_UPGRADE_CODE}}\t\t${PROJECT_VERSION}\t\t513\t\tWIX_UPGRADE_DETECTED\r\n"
   "{${DORLPRINT_MSI_UPGRADE_CODE}}\t${PROJECT_VERSION}\t\t\t2\t\tWIX_DOWNGRADE_DETECTED\r\n")
 
-# 3. The package code: the same files, tables and steps give the same one.
-set(logic_text "")
-foreach(file ${wxs} ${environment_table} ${upgrade_table} ${CMAKE_CURRENT_LIST_FILE})
+# 3. The codes, from everything that goes into the MSI: the files, the
+#    settings it states, the source, the tables and these steps. The
+#    ProductCode follows the package code, so that no other package of an
+#    installed product can come (Windows refuses one, error 1638): a package
+#    that differs in anything is a new product, which the Upgrade table's
+#    first row replaces.
+set(inputs "${PROJECT_VERSION} ${DORLPRINT_WINDOWS_VERSION} ${DORLPRINT_SOURCE_DATE_EPOCH}
+${DORLPRINT_MSI_MANUFACTURER}
+${DORLPRINT_MSI_DESCRIPTION}
+${payload_hash}
+")
+foreach(file ${DORLPRINT_WXS_TEMPLATE} ${environment_table} ${upgrade_table} ${CMAKE_CURRENT_LIST_FILE})
   file(SHA256 ${file} hash)
-  string(APPEND logic_text "${hash}\n")
+  string(APPEND inputs "${hash}\n")
 endforeach()
-string(SHA256 logic_hash "${logic_text}")
+string(UUID DORLPRINT_MSI_PRODUCT_CODE NAMESPACE ${DORLPRINT_MSI_UPGRADE_CODE}
+  NAME "dorlprint product ${inputs}" TYPE SHA1 UPPER)
 string(UUID package_code NAMESPACE ${DORLPRINT_MSI_UPGRADE_CODE}
-  NAME "dorlprint package ${PROJECT_VERSION} ${payload_hash} ${logic_hash}" TYPE SHA1 UPPER)
+  NAME "dorlprint package ${inputs}" TYPE SHA1 UPPER)
+set(wxs ${work}/dorlprint.wxs)
+configure_file(${DORLPRINT_WXS_TEMPLATE} ${wxs} @ONLY)
 
 # 4. The MSI, made at the release's time: faketime -f with a date and no
 #    "@" stops the clock there.
