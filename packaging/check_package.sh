@@ -6,9 +6,12 @@
 # DOS programs are expected on x86, whose g++ makes 16-bit code, and with
 # them DOSBox among the suggestions.
 # Usage: check_package.sh WORK_DIR
+# Exits 77 (skipped) when the package build was skipped.
 set -uo pipefail
 
 work=${1:?usage: check_package.sh WORK_DIR}
+. "$(dirname "$0")/package_build_skipped.sh"
+skip_when_package_build_skipped "$work"
 mapfile -t packages < <(ls -- "$work"/elsewhere/dorlprint_*.deb 2>/dev/null)
 [ "${#packages[@]}" -eq 1 ] || { echo "FAIL: expected one package in $work/elsewhere, found: ${packages[*]}"; exit 1; }
 deb=${packages[0]}

@@ -10,7 +10,8 @@
 # The assignments (CXX=..., DEB_BUILD_OPTIONS=...) go into the build's
 # environment. Exits 77 (skipped) when a packaging tool or a build
 # dependency is missing, or the tree is not a git checkout (the tarball
-# holds what git tracks).
+# holds what git tracks), and leaves the reason in WORK_DIR/skipped.txt,
+# so that the tests of the packages skip too.
 set -uo pipefail
 
 readonly kSkip=77
@@ -24,16 +25,25 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
 done
 [ $# -eq 0 ] || shift
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+here=$(dirname "$0")
+. "$here/package_build_skipped.sh"
+
+# Skips, and leaves the reason in WORK_DIR for the tests of the packages
+# (package_build_skipped.sh), in place of packages of an earlier run.
+skip() {
+  rm -rf -- "$work"
+  mkdir -p -- "$work"
+  echo "$1" >"$work/$kPackageBuildSkippedNote"
+  echo "SKIP: $1"
+  exit "$kSkip"
+}
 
 for tool in git dpkg-buildpackage dpkg-checkbuilddeps dh; do
-  command -v "$tool" >/dev/null ||
-    { echo "SKIP: $tool (Debian packages git, dpkg-dev, debhelper) is not installed"; exit "$kSkip"; }
+  command -v "$tool" >/dev/null || skip "$tool (Debian packages git, dpkg-dev, debhelper) is not installed"
 done
-git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
-  { echo "SKIP: $source_dir is not a git checkout"; exit "$kSkip"; }
+git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 || skip "$source_dir is not a git checkout"
 if ! missing=$(cd "$source_dir" && dpkg-checkbuilddeps 2>&1); then
-  echo "SKIP: $missing"
-  exit "$kSkip"
+  skip "$missing"
 fi
 
 rm -rf -- "$work"

@@ -3,12 +3,15 @@
 # WORK_DIR, so on the source package and every binary package it lists; any
 # error or warning fails.
 # Usage: lintian_check.sh WORK_DIR
-# Exits 77 (skipped) when lintian is not installed.
+# Exits 77 (skipped) when lintian is not installed or the package build was
+# skipped.
 set -uo pipefail
 
 readonly kSkip=77
 work=${1:?usage: lintian_check.sh WORK_DIR}
 command -v lintian >/dev/null || { echo "SKIP: lintian is not installed"; exit "$kSkip"; }
+. "$(dirname "$0")/package_build_skipped.sh"
+skip_when_package_build_skipped "$work"
 mapfile -t changes < <(ls -- "$work"/elsewhere/dorlprint_*.changes 2>/dev/null)
 [ "${#changes[@]}" -eq 1 ] || { echo "FAIL: expected one .changes in $work/elsewhere, found: ${changes[*]}"; exit 1; }
 

@@ -7,7 +7,8 @@
 # same as those of debian_build.sh, which was built under umask 077 and ran
 # the tests (these two leave them out). reprotest's work goes into STORE_DIR.
 # Usage: reproducible_check.sh WORK_DIR STORE_DIR
-# Exits 77 (skipped) when reprotest or faketime is not installed.
+# Exits 77 (skipped) when reprotest or faketime is not installed or the
+# package build was skipped.
 set -uo pipefail
 
 readonly kSkip=77
@@ -17,6 +18,8 @@ store=${2:?usage: reproducible_check.sh WORK_DIR STORE_DIR}
 for tool in reprotest faketime; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool (Debian package $tool) is not installed"; exit "$kSkip"; }
 done
+. "$(dirname "$0")/package_build_skipped.sh"
+skip_when_package_build_skipped "$work"
 mapfile -t sources < <(ls -- "$work"/elsewhere/dorlprint_*.dsc 2>/dev/null)
 [ "${#sources[@]}" -eq 1 ] || { echo "FAIL: expected one source package in $work/elsewhere, found: ${sources[*]}"; exit 1; }
 

@@ -12,7 +12,9 @@
 # Exits 0 when every goal holds; otherwise names each goal missed and exits 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+# The build, the POSIX programs, the test tools (libvterm reads the
+# screen) and callgrind; nothing of DOS, Windows or the packages.
+scripts/deps.sh build posix tests bench
 build=${BUILD_DIR:-build/bench}
 scripts/build.sh "$build" -- --target posix_bench >/dev/null
 "$build/tests/posix/posix_bench"

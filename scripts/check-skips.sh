@@ -5,13 +5,16 @@
 # (ctest's JUnit files), and fails on every part left out and every skipped
 # test but one. The sanitized build skips the start-up memory check on
 # purpose: AddressSanitizer's runtime cannot start under the small data
-# limit that test sets.
+# limit that test sets. It leaves out the Windows programs by choice, not
+# for want of a tool, so left-out.txt does not name them.
 #
 #   scripts/check-skips.sh BUILD_DIR...
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# One JUnit file for each of scripts/test.sh's passes.
-readonly kResultFiles=(ctest-results.xml ctest-results-wine.xml ctest-results-faults.xml)
+# One JUnit file for each of scripts/test.sh's passes; the sanitized build
+# has no Windows programs, and so no wine pass.
+readonly kResultFiles=(ctest-results.xml ctest-results-faults.xml)
+readonly kWineResults=ctest-results-wine.xml
 readonly kLeftOut=left-out.txt
 readonly kSanitizedBuild=build/sanitize
 readonly kSkippedUnderSanitizer=Programs.AFailedStartUpCheckWritesItsMessageAtTheTopAndLeavesTheCursor
@@ -23,7 +26,9 @@ for dir in "$@"; do
     echo "$dir: configure left out $part"
     unexpected=$((unexpected + 1))
   done <"$dir/$kLeftOut"
-  results=("${kResultFiles[@]/#/$dir/}")
+  files=("${kResultFiles[@]}")
+  [ "$dir" = "$kSanitizedBuild" ] || files+=("$kWineResults")
+  results=("${files[@]/#/$dir/}")
   for file in "${results[@]}"; do
     [ -s "$file" ] || { echo "no test results in $file"; exit 1; }
   done
