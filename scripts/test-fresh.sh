@@ -8,14 +8,19 @@
 #
 #   scripts/test-fresh.sh [--keep] RELEASE
 #
-# Needs root (debootstrap, chroot, mount). The chroot lives in a new folder
-# under /var/tmp; every exit, Ctrl-C and failures included, unmounts it and
-# removes it, unless --keep leaves it (and says where) for a look by hand.
-# Exits with the suite's status. The machine's DNS and its own certificate
-# authorities, where it has any, are copied in, so that the chroot reaches
-# the archive and the npm registry as the machine does. The work runs under
-# nice, to leave the machine's other work its share.
+# Runs as root (debootstrap, chroot, mount), through sudo when started by
+# another user. The chroot lives in a new folder under /var/tmp; every exit,
+# Ctrl-C and failures included, unmounts it and removes it, unless --keep
+# leaves it (and says where) for a look by hand. Exits with the suite's
+# status. The machine's DNS and its own certificate authorities, where it
+# has any, are copied in, so that the chroot reaches the archive and the npm
+# registry as the machine does. The work runs under nice, to leave the
+# machine's other work its share.
 set -euo pipefail
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "test-fresh.sh: needs root (debootstrap, chroot, mount)" >&2; exit 2; }
+  exec sudo -- "$0" "$@"
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 source_tree=$(cd "$here/.." && pwd)
 usage='usage: test-fresh.sh [--keep] RELEASE'
@@ -26,7 +31,6 @@ if [ "${1:-}" = --keep ]; then
 fi
 release=${1:?$usage}
 [ $# -eq 1 ] || { echo "$usage" >&2; exit 2; }
-[ "$(id -u)" -eq 0 ] || { echo "test-fresh.sh: needs root (debootstrap, chroot, mount)" >&2; exit 2; }
 
 readonly kNice=(nice -n 10)
 readonly kCheckout=/root/dorlprint
@@ -107,7 +111,10 @@ seconds_since() {
 }
 
 "$here/deps.sh" fresh
-commit=$(git -C "$source_tree" rev-parse HEAD)
+# The tree may be another user's, whom sudo made root: git is told to trust
+# it for these two commands.
+git_here=(git -c safe.directory='*')
+commit=$("${git_here[@]}" -C "$source_tree" rev-parse HEAD)
 root=$(mktemp -d /var/tmp/dorlprint-fresh-"$release".XXXXXX)
 chmod 755 "$root"
 started=$(date +%s)
@@ -137,7 +144,7 @@ mount_in -t tmpfs -o mode=1777 shm "$root/dev/shm"
 mount_in -t tmpfs -o mode=1777 tmp "$root/tmp"
 
 # 4. A clean clone of the current commit.
-git clone --quiet --no-hardlinks "$source_tree" "$root$kCheckout"
+"${git_here[@]}" clone --quiet --no-hardlinks "$source_tree" "$root$kCheckout"
 git -C "$root$kCheckout" checkout --quiet --detach "$commit"
 
 # 5. The installs, timed on their own, then the suite, whose own call of
