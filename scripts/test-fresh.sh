@@ -78,6 +78,7 @@ clean_up() {
     exit "$status"
   fi
   end_chroot_processes
+  rm -f "$root.debootstrap.log"
   for ((index = ${#mounted[@]} - 1; index >= 0; index--)); do
     umount "${mounted[index]}" 2>/dev/null || umount --lazy "${mounted[index]}" || true
   done
