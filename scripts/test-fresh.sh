@@ -50,6 +50,8 @@ archive_uri() {
 
 root=
 mounted=()
+own_authorities=no
+[ -n "$(ls -A "$kLocalAuthorities" 2>/dev/null)" ] && own_authorities=yes
 
 # Ends what the suite left running in the chroot (a scheduler, a display
 # server, a wine server): a process whose root is the chroot is the run's.
@@ -103,7 +105,7 @@ mount_in() {
 # standard input, as root.
 in_chroot() {
   local environment=(HOME=/root PATH="$kPath" LANG=C.UTF-8 CI=true DEBIAN_FRONTEND=noninteractive)
-  [ -d "$kLocalAuthorities" ] && environment+=(NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt)
+  [ "$own_authorities" = no ] || environment+=(NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt)
   "${kNice[@]}" chroot "$root" /usr/bin/env -i "${environment[@]}" "$@" </dev/null
 }
 
@@ -120,17 +122,19 @@ root=$(mktemp -d /var/tmp/dorlprint-fresh-"$release".XXXXXX)
 chmod 755 "$root"
 started=$(date +%s)
 
-# 1. The minimal system; ca-certificates only to take in the machine's own
-#    authorities below.
+# 1. The minimal system, with ca-certificates only where the machine has
+#    authorities of its own to take in below.
+packages=()
+[ "$own_authorities" = no ] || packages=(--include=ca-certificates)
 echo "test-fresh.sh: debootstrap $release from $(archive_uri) into $root"
-"${kNice[@]}" debootstrap --variant=minbase --include=ca-certificates "$release" "$root" "$(archive_uri)" \
+"${kNice[@]}" debootstrap --variant=minbase "${packages[@]}" "$release" "$root" "$(archive_uri)" \
   >"$root.debootstrap.log" 2>&1 || { cat "$root.debootstrap.log" >&2; rm -f "$root.debootstrap.log"; exit 1; }
 rm -f "$root.debootstrap.log"
 echo "test-fresh.sh: debootstrap took $(seconds_since "$started") s"
 
 # 2. The machine's DNS and certificate authorities.
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-if [ -d "$kLocalAuthorities" ]; then
+if [ "$own_authorities" = yes ]; then
   cp -r "$kLocalAuthorities/." "$root$kLocalAuthorities/"
   in_chroot update-ca-certificates >/dev/null
 fi
