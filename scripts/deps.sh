@@ -6,7 +6,11 @@
 #   scripts/deps.sh [LIST...]
 #
 # Each LIST is a file of scripts/packages/ without its .txt, one package a
-# line; with no LIST, every list. scripts/run.sh needs only `build posix`.
+# line; with no LIST, every list. A line `PACKAGE unless-command COMMAND`
+# installs the package only where no COMMAND is found: a program that comes
+# with more than one package (npm, which another Node may bring and whose
+# Debian package that Node then conflicts with) is looked for by its name.
+# scripts/run.sh needs only `build posix`.
 set -euo pipefail
 here=$(dirname "$0")
 lists=()
@@ -18,7 +22,9 @@ else
     lists+=("$here/packages/$name.txt")
   done
 fi
-mapfile -t packages < <(cat "${lists[@]}" | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
+mapfile -t packages < <(cat "${lists[@]}" | sed 's/#.*//' |
+  awk '$2 == "unless-command" { if (system("command -v " $3 " >/dev/null") != 0) print $1; next }
+       { for (i = 1; i <= NF; i++) print $i }' | sort -u)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

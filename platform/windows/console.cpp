@@ -4,11 +4,15 @@
 
 namespace {
 
-// Line input, echo, processed input and the terminal-sequence input of
-// newer consoles all stand between a key and its event.
-constexpr DWORD kInputModeCleared =
-    ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
-constexpr DWORD kInputModeSet = ENABLE_WINDOW_INPUT;
+// Line input, echo and the terminal-sequence input of newer consoles all
+// stand between a key and its event. Processed input stays on: it takes
+// nothing from the key events but Ctrl-C, which becomes the console's
+// Ctrl-C event (ignored by the program, as the line editor ignores the key).
+// Without it, wine's console host in a Unix terminal reads the terminal's
+// Ctrl-C byte as the end of the terminal's input: it stops reading keys and
+// gives the terminal back its line mode, and the run never gets another key.
+constexpr DWORD kInputModeCleared = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
+constexpr DWORD kInputModeSet = ENABLE_WINDOW_INPUT | ENABLE_PROCESSED_INPUT;
 // A BEL rings the bell, rather than showing its glyph, with processed
 // output.
 constexpr DWORD kOutputModeSet = ENABLE_PROCESSED_OUTPUT;

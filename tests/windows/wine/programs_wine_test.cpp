@@ -173,11 +173,14 @@ TEST_P(Answers, FirstAnswerDecidesWhetherCompactPrintIsSet) {
 // Each key is a write of its own, and Esc is a step of its own whose echo
 // is waited for: the console host reads Esc and the key after it in one
 // write as Alt and that key. Ctrl-Z, Ctrl-S and Ctrl-Q are not typed here:
-// wine's console host leaves the terminal's own signal and flow-control
+// wine 8's console host leaves the terminal's own signal and flow-control
 // keys on, so in a shell with job control Ctrl-Z stops the wine processes
 // as it would any Unix job, and Ctrl-S and Ctrl-Q never leave the terminal.
 // Ctrl-C comes through as the console's Ctrl-C event, which the program
-// ignores; it is a step of its own, since the terminal throws away its
+// ignores: under wine 8 the terminal turns it into a signal, which wine
+// makes the event; wine 10 takes the terminal's signal keys off and makes
+// the event of the Ctrl-C byte itself, as long as the console's processed
+// input is on. It is a step of its own, since the terminal throws away its
 // queued input and output when it turns Ctrl-C into a signal.
 INSTANTIATE_TEST_SUITE_P(Rules, Answers,
                          ::testing::ValuesIn(terminal_rules({KeyName::ctrl_z, KeyName::ctrl_s, KeyName::ctrl_q})),
