@@ -10,7 +10,7 @@ fuzz_options=(-max_len=1024 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
 # fuzz_build_programs TARGET...: configures the clang++ build in $fuzz_build
 # and builds the named targets (`fuzzers` for every fuzz program).
 fuzz_build_programs() {
-  scripts/build.sh "$fuzz_build" -DCMAKE_CXX_COMPILER=clang++ -DDORLPRINT_FUZZ=ON -- --target "$@"
+  scripts/build.sh "$fuzz_build" -DCMAKE_CXX_COMPILER=clang++ -DDORLPRINT_FUZZ=ON -DDORLPRINT_WERROR=ON -- --target "$@"
 }
 
 # fuzz_targets: the names of the fuzz targets, one a line, as the build
