@@ -141,6 +141,8 @@ TEST_P(EndingSignal, GivesTheTerminalBackThenTakesItsCourse) {
     EXPECT_EQ(s.end_signal(), c.signal_number) << "did not end by the signal";
     EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
     EXPECT_TRUE(s.screen().cursor_visible()) << "cursor left hidden";
+    EXPECT_EQ(s.screen().cursor_row(), 4) << "not on the fresh line below the question";
+    EXPECT_EQ(s.screen().cursor_column(), 0) << "not on the fresh line below the question";
     EXPECT_EQ(printed(), kResetStream);
 }
 
