@@ -203,7 +203,8 @@ TEST_F(Ends, CtrlCDuringTheCommandsEndWaitIsIgnored) {
     PtySession s(options(kNodorlprint, {"LPT1=|cat >/dev/null; sleep 2", "LPT1_TIMEOUT=60"}));
     ASSERT_TRUE(s.wait_for_text(kConfirmation)) << s.screen().text();
     s.type("\x03");
-    EXPECT_EQ(s.wait_exit(500), -1) << "the run stopped waiting for the command";
+    s.pump_for(500);
+    EXPECT_EQ(s.wait_exit(0), -1) << "the run stopped waiting for the command";
     expect_clean_end(s, 0);
     EXPECT_EQ(err(), "");
 }
@@ -305,7 +306,7 @@ TEST_F(Ends, RunsStartedTogetherNeverMixTheirBytes) {
         RunOptions o = options(kNodorlprint);
         o.stderr_path.clear();
         for (int i = 0; i < kRuns; ++i) runs.push_back(std::make_unique<DetachedRun>(o));
-        int64_t deadline = now_ms() + kDefaultWaitMs;
+        int64_t deadline = now_ms() + scaled_ms(kDefaultWaitMs);
         for (const auto& run : runs) {
             while (!holds_open(run->pid(), capture_) && now_ms() < deadline) usleep(5000);
             ASSERT_TRUE(holds_open(run->pid(), capture_)) << "a run never reached the port";

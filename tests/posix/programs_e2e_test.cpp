@@ -126,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Rules, Answers, ::testing::ValuesIn(terminal_rules()), 
 TEST_F(Programs, QuitKeyAtTheFirstPromptEndsSilently) {
     PtySession s(options(kDorlprint));
     ASSERT_TRUE(typed_at_the_first_question(s, "y")) << s.screen().text();
-    s.type("\x1cn\r");
+    // All at once while the program waits for a key, so that the break is
+    // there before the keys after it: typed while the program is between
+    // its break test and its next key, they would be taken first.
+    ASSERT_TRUE(s.type_while_waiting("\x1cn\r")) << "never seen waiting for a key";
     expect_clean_end(s, 0);
     EXPECT_EQ(s.screen().text(), setter_screen("y")) << "nothing more is shown after a break";
     EXPECT_EQ(s.screen().cursor_row(), 4) << "the shell's next output starts on a line of its own";
@@ -345,7 +348,7 @@ TEST_F(Programs, PortFailuresBecomeTheirRunTimeErrors) {
 std::string read_at_least(int fd, size_t count, int timeout_ms = kDefaultWaitMs) {
     constexpr int kAfterMs = 100;  // long enough for a byte sent too many to show
     std::string got;
-    for (int waited = 0; waited < timeout_ms;) {
+    for (int waited = 0; waited < scaled_ms(timeout_ms);) {
         struct pollfd ready = {fd, POLLIN, 0};
         int wait_ms = got.size() >= count ? kAfterMs : 10;
         if (poll(&ready, 1, wait_ms) <= 0) {
