@@ -126,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Rules, Answers, ::testing::ValuesIn(terminal_rules()), 
 TEST_F(Programs, QuitKeyAtTheFirstPromptEndsSilently) {
     PtySession s(options(kDorlprint));
     ASSERT_TRUE(typed_at_the_first_question(s, "y")) << s.screen().text();
-    // All at once while the program waits for a key, so that the break is
-    // there before the keys after it: typed while the program is between
-    // its break test and its next key, they would be taken first.
-    ASSERT_TRUE(s.type_while_waiting("\x1cn\r")) << "never seen waiting for a key";
+    // The break and the keys after it, found at once when the program wakes:
+    // typed to a running program, a key after the break can be read before
+    // the break is noted.
+    ASSERT_TRUE(s.type_all_at_once("\x1cn\r")) << "not typed while the program waited for a key";
     expect_clean_end(s, 0);
     EXPECT_EQ(s.screen().text(), setter_screen("y")) << "nothing more is shown after a break";
     EXPECT_EQ(s.screen().cursor_row(), 4) << "the shell's next output starts on a line of its own";

@@ -287,10 +287,36 @@ void PtySession::pipe_input(const std::string& bytes) {
     write_all(input_pipe_, bytes.data(), bytes.size());
 }
 
-bool PtySession::type_while_waiting(const std::string& bytes) {
+// With ISIG on, the terminal turns its signal keys into signals and holds
+// only the rest.
+bool PtySession::type_all_at_once(const std::string& bytes) {
     bool waiting = wait_waiting();
+    kill(program_, SIGSTOP);
+    bool stopped = wait_stopped();
+    int held_before = input_held();
     type(bytes);
-    return waiting;
+    struct termios modes = modes_now();
+    int to_hold = held_before;
+    for (char byte : bytes) {
+        bool signal_key = (modes.c_lflag & ISIG) != 0 && byte != static_cast<char>(_POSIX_VDISABLE) &&
+                          (byte == static_cast<char>(modes.c_cc[VINTR]) || byte == static_cast<char>(modes.c_cc[VQUIT]) ||
+                           byte == static_cast<char>(modes.c_cc[VSUSP]));
+        to_hold += signal_key ? 0 : 1;
+    }
+    bool taken = wait_until([&] { return input_held() >= to_hold; });
+    kill(program_, SIGCONT);
+    return waiting && stopped && taken;
+}
+
+int PtySession::input_held() const {
+    char name[256];
+    if (ptsname_r(master_, name, sizeof name) != 0) return -1;
+    int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) return -1;
+    int held = -1;
+    if (ioctl(terminal, FIONREAD, &held) != 0) held = -1;
+    close(terminal);
+    return held;
 }
 
 bool PtySession::wait_keyboard_mode(int timeout_ms) {

@@ -78,15 +78,19 @@ public:
     // types all the same when its time is up.
     void type(const std::string& bytes);
     void pipe_input(const std::string& bytes);
-    // Keys typed while the program waits for a key and does nothing else:
-    // asleep in a wait on its descriptors, so that all of them are there
-    // when it wakes (the break key and the keys after it, say). False when
-    // it was not seen to wait in time; the keys are typed all the same.
-    bool type_while_waiting(const std::string& bytes);
+    // Keys that the program must find all at once when it wakes (the break
+    // key and the keys after it, say): typed while it is stopped in its
+    // wait for a key, and let go once the terminal has taken them all. One
+    // typed to a running program could be read before the terminal has
+    // taken the next. False when a step did not happen in time; the keys
+    // are typed and the program let go all the same.
+    bool type_all_at_once(const std::string& bytes);
     // True once the terminal is in a keyboard mode: neither ICANON nor ECHO.
     bool wait_keyboard_mode(int timeout_ms = kDefaultWaitMs);
     // True once the program sleeps in a wait on its descriptors.
     bool wait_waiting(int timeout_ms = kDefaultWaitMs);
+    // The bytes typed that the terminal holds for the program to read.
+    int input_held() const;
     void close_pipe_input();
 
     // Reads the terminal's output until `done` holds or the time is up.
