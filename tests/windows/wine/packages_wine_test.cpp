@@ -82,21 +82,32 @@ std::vector<std::string> system_path_folders() {
     return folders;
 }
 
-// How many entries Apps & Features shows for dorlprint: the uninstall keys
-// whose DisplayName is a dorlprint version.
-int installed_products() {
+// The product codes of the dorlprint entries in Apps & Features: the
+// uninstall keys (each named after its product code) whose DisplayName is
+// a dorlprint version.
+std::vector<std::string> installed_product_codes() {
+    const std::string uninstall = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
     std::string out;
     run_command({WINE_PROGRAM, "reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", "/s"},
                 &out, wine_environment());
     std::istringstream lines(out);
-    int count = 0;
+    std::vector<std::string> codes;
+    std::string key;
     for (std::string line; std::getline(lines, line);) {
-        if (line.find("DisplayName") != std::string::npos && line.find("REG_SZ    dorlprint ") != std::string::npos) {
-            ++count;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > uninstall.size() && std::equal(uninstall.begin(), uninstall.end(), line.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            })) {
+            key = line.substr(uninstall.size());
+        } else if (line.find("DisplayName") != std::string::npos && line.find("REG_SZ    dorlprint ") != std::string::npos) {
+            codes.push_back(key);
         }
     }
-    return count;
+    return codes;
 }
+
+// How many entries Apps & Features shows for dorlprint.
+int installed_products() { return static_cast<int>(installed_product_codes().size()); }
 
 bool contains_ignoring_case(std::string text, std::string part) {
     auto lower = [](std::string s) {
@@ -141,7 +152,23 @@ fs::path another_build(const fs::path& msi, const fs::path& dir, const std::stri
     return run_command(command) == 0 ? copy : fs::path();
 }
 
-TEST(Packages, TheMsiInstallsOnPathAndUninstallsCleanly) {
+// Each test starts and ends with no dorlprint installed, so that one whose
+// install or removal fails leaves the next one a prefix as it should be:
+// every dorlprint product is removed by its product code.
+class Packages : public ::testing::Test {
+protected:
+    void SetUp() override { remove_every_dorlprint(); }
+    void TearDown() override { remove_every_dorlprint(); }
+
+private:
+    static void remove_every_dorlprint() {
+        for (const std::string& code : installed_product_codes()) {
+            run_command({WINE_PROGRAM, "msiexec", "/qn", "/x", code}, nullptr, wine_environment(), 120000);
+        }
+    }
+};
+
+TEST_F(Packages, TheMsiInstallsOnPathAndUninstallsCleanly) {
     fs::path msi = package_file(".msi");
     ASSERT_FALSE(msi.empty()) << "expected one MSI (" << kExpectedMsi << ") in " << kPackages;
     ASSERT_TRUE(installed_folder().empty()) << "installed before the test";
@@ -172,7 +199,7 @@ TEST(Packages, TheMsiInstallsOnPathAndUninstallsCleanly) {
     EXPECT_EQ(installed_products(), 0) << "entries in Apps & Features";
 }
 
-TEST(Packages, ASecondBuildOfTheSameVersionReplacesTheFirst) {
+TEST_F(Packages, ASecondBuildOfTheSameVersionReplacesTheFirst) {
     fs::path msi = package_file(".msi");
     ASSERT_FALSE(msi.empty()) << "expected one MSI (" << kExpectedMsi << ") in " << kPackages;
     TempDir dir;
@@ -201,7 +228,7 @@ TEST(Packages, ASecondBuildOfTheSameVersionReplacesTheFirst) {
 
 // Builds of one version used to get a ProductCode of their own; this one
 // replaces such a build too.
-TEST(Packages, AnEarlierBuildWithItsOwnProductCodeIsReplaced) {
+TEST_F(Packages, AnEarlierBuildWithItsOwnProductCodeIsReplaced) {
     fs::path msi = package_file(".msi");
     ASSERT_FALSE(msi.empty()) << "expected one MSI (" << kExpectedMsi << ") in " << kPackages;
     TempDir dir;
@@ -216,7 +243,7 @@ TEST(Packages, AnEarlierBuildWithItsOwnProductCodeIsReplaced) {
     EXPECT_TRUE(installed_folder().empty()) << "dorlprint.exe left under Program Files";
 }
 
-TEST(Packages, TheZipHoldsTheProgramsAndTheReadme) {
+TEST_F(Packages, TheZipHoldsTheProgramsAndTheReadme) {
     fs::path zip = package_file(".zip");
     ASSERT_FALSE(zip.empty()) << "expected one zip in " << kPackages;
     std::set<std::string> names = zip_file_names(zip);
