@@ -91,6 +91,12 @@ bool repeats_by_itself(int signal_number, const siginfo_t* info) {
     return false;
 }
 
+// A signal the process sent itself (abort(), raise()) comes from the code
+// it interrupts, which must not go on: like a real fault it cannot wait.
+bool sent_by_itself(const siginfo_t* info) {
+    return info != nullptr && (info->si_code == SI_TKILL || info->si_code == SI_USER) && info->si_pid == getpid();
+}
+
 // 1. the crash reaction (the terminal given back), or, when it cannot act
 //    yet, the crash held and the wait woken, so that ordinary code raises
 //    it again soon;
@@ -100,7 +106,8 @@ bool repeats_by_itself(int signal_number, const siginfo_t* info) {
 //    instruction runs again.
 void on_crash(int signal_number, siginfo_t* info, void*) {
     bool repeats = repeats_by_itself(signal_number, info);
-    if (reactions.crash != nullptr && !reactions.crash(repeats ? CrashWait::impossible : CrashWait::possible)) {
+    CrashWait wait = repeats || sent_by_itself(info) ? CrashWait::impossible : CrashWait::possible;
+    if (reactions.crash != nullptr && !reactions.crash(wait)) {
         int none = 0;
         held_crash.compare_exchange_strong(none, signal_number);
         wait_wake();

@@ -24,7 +24,8 @@
 //                     SIGKILL and SIGSTOP cannot be caught.
 //
 // A crash that the reaction cannot act on yet (the screen is half updated)
-// and that can wait (every one but a real fault of the processor) is held:
+// and that can wait (every one but a real fault of the processor and a
+// signal the process sent itself, as abort() does) is held:
 // it is raised again from signals_service() or signals_restore(), whichever
 // comes first, and meanwhile a write to a terminal that takes no output
 // gives up (signals_crash_held()).
@@ -40,9 +41,9 @@
 
 #include <stdint.h>
 
-// Whether a crash can be held until ordinary code has gone on: a sent
-// signal can, a real fault of the processor cannot (it comes again as soon
-// as its handler returns).
+// Whether a crash can be held until ordinary code has gone on: a signal
+// from elsewhere can; a real fault of the processor (it comes again as
+// soon as its handler returns) and one the process sent itself cannot.
 enum class CrashWait : uint8_t { possible, impossible };
 
 struct SignalReactions {
