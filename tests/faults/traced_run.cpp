@@ -95,6 +95,9 @@ RunOutcome traced_run(const std::string& strace, const ProgramUnderTest& program
     options.arguments.insert(options.arguments.end(), {"--", program.path});
     std::string port = target.command ? "|" + std::string(target.command) + printer + target.then : printer;
     options.environment = {"LPT1=" + port, kPortTimeout, kSanitizerOptions};
+    // A run whose terminal modes cannot be read or set reads its answers in
+    // the terminal's line mode.
+    options.first_keys = FirstKeys::at_once;
     options.stderr_path = standard_error;
 
     RunOutcome outcome;

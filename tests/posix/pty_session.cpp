@@ -226,6 +226,7 @@ PtySession::PtySession(const RunOptions& options)
     : screen_(options.rows, options.columns),
       output_outlives_program_(options.output_outlives_program),
       input_(options.input),
+      first_keys_(options.first_keys),
       output_to_terminal_(options.stdout_path.empty()) {
     int report[2];
     int input[2] = {-1, -1};
@@ -269,7 +270,8 @@ PtySession::~PtySession() {
 }
 
 void PtySession::type(const std::string& bytes) {
-    if (input_ == StandardInput::terminal && !keyboard_mode_seen_ && !bytes.empty()) {
+    if (input_ == StandardInput::terminal && first_keys_ == FirstKeys::at_keyboard_mode && !keyboard_mode_seen_ &&
+        !bytes.empty()) {
         wait_keyboard_mode();
         keyboard_mode_seen_ = true;
     }

@@ -28,6 +28,11 @@
 
 enum class StandardInput { terminal, pipe, null, closed };
 
+// When the first keys for the terminal go: once it is in the program's
+// keyboard mode, or at once, for a program that may read them in the
+// terminal's line mode (one whose calls are made to fail).
+enum class FirstKeys { at_keyboard_mode, at_once };
+
 struct RunOptions {
     std::string program;
     std::vector<std::string> arguments;  // after the program's name
@@ -43,6 +48,7 @@ struct RunOptions {
     // shell's line mode (ICRNL turns their CR into LF): the program starts
     // once the terminal holds them all.
     std::string typed_ahead;
+    FirstKeys first_keys = FirstKeys::at_keyboard_mode;
     long data_limit = 0;       // RLIMIT_DATA for the program, bytes; 0: none
     long stack_limit = 0;            // RLIMIT_STACK for the program, bytes; 0: as inherited
     long file_size_limit = -1;       // RLIMIT_FSIZE for the program, bytes; -1: none
@@ -72,7 +78,8 @@ public:
 
     // Keys to the terminal, or to the standard input pipe. The first keys
     // for a terminal that is the program's standard input wait until it is
-    // in the program's keyboard mode (no line mode, no echo); the first
+    // in the program's keyboard mode (no line mode, no echo), unless the
+    // options say they go at once; the first
     // answers for the pipe, until the first screen is drawn when standard
     // output is the terminal. Either wait ends when the program ends, and
     // types all the same when its time is up.
@@ -164,6 +171,7 @@ private:
     struct termios before_ {};
     bool output_outlives_program_ = false;
     StandardInput input_ = StandardInput::terminal;
+    FirstKeys first_keys_ = FirstKeys::at_keyboard_mode;
     bool output_to_terminal_ = true;
     bool keyboard_mode_seen_ = false;
     bool first_screen_seen_ = false;
