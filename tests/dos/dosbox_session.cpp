@@ -303,10 +303,19 @@ bool DosBoxSession::play() {
         Child emulator = spawn(dosbox, environment, log);
         std::vector<std::string> xdotool_environment = {"DISPLAY=" + xvfb.display()};
         std::string xlog = (root / "xdotool.log").string();
-        auto window_timeout =
-            std::chrono::duration_cast<std::chrono::milliseconds>(session_deadline - std::chrono::steady_clock::now());
-        int found = run_to_end({"sh", "-c", "xdotool windowfocus --sync $(xdotool search --sync --class dosbox | head -n 1)"},
-                               xdotool_environment, xlog, window_timeout);
+        // The window is focused once it is viewable: a window that exists
+        // but is not mapped yet refuses the focus (BadMatch), which a busy
+        // machine makes likely. Each try waits for a viewable window; one
+        // that fails all the same is tried again within the session's time.
+        int found = -1;
+        while (found != 0 && std::chrono::steady_clock::now() < session_deadline) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(session_deadline - std::chrono::steady_clock::now());
+            found = run_to_end({"sh", "-c",
+                                "xdotool windowfocus --sync $(xdotool search --sync --onlyvisible --class dosbox | head -n 1)"},
+                               xdotool_environment, xlog, left);
+            if (found != 0) std::this_thread::sleep_for(kPoll);
+        }
         fs::path marker = root / "c" / kReadyMarkerName;
         for (size_t i = 0; i < presses_.size() && found == 0; ++i) {
             auto deadline = std::chrono::steady_clock::now() + scaled(kMarkerWait);
@@ -321,7 +330,7 @@ bool DosBoxSession::play() {
                 run_to_end({"xdotool", "key", "--delay", "50", key}, xdotool_environment, xlog, scaled(kKeyPressTimeout));
             }
         }
-        if (found != 0 && failure_.empty()) failure_ = "no DOSBox window under Xvfb";
+        if (found != 0 && failure_.empty()) failure_ = "no DOSBox window under Xvfb; xdotool said:\n" + read_text(xlog);
         status = finish(emulator, timeout);
     }
     std::string text = read_text(log);
