@@ -79,10 +79,10 @@ public:
     // Keys to the terminal, or to the standard input pipe. The first keys
     // for a terminal that is the program's standard input wait until it is
     // in the program's keyboard mode (no line mode, no echo), unless the
-    // options say they go at once; the first
-    // answers for the pipe, until the first screen is drawn when standard
-    // output is the terminal. Either wait ends when the program ends, and
-    // types all the same when its time is up.
+    // options say they go at once; the first answers for the pipe wait
+    // until the first screen is drawn, when standard output is the
+    // terminal. Either wait ends when the program ends, and the keys go all
+    // the same when its time is up.
     void type(const std::string& bytes);
     void pipe_input(const std::string& bytes);
     // Keys that the program must find all at once when it wakes (the break
