@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,10 +307,19 @@ TEST_F(Ends, RunsStartedTogetherNeverMixTheirBytes) {
         RunOptions o = options(kNodorlprint);
         o.stderr_path.clear();
         for (int i = 0; i < kRuns; ++i) runs.push_back(std::make_unique<DetachedRun>(o));
+        // Until its exec a run is the test's own fork, which holds the
+        // test's opening of the file: the run is at the port once the
+        // program itself holds it.
+        const std::string program = std::filesystem::canonical(kNodorlprint).string();
+        auto at_port = [&](pid_t pid) {
+            std::error_code error;
+            std::string running = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+            return running == program && holds_open(pid, capture_);
+        };
         int64_t deadline = now_ms() + scaled_ms(kDefaultWaitMs);
         for (const auto& run : runs) {
-            while (!holds_open(run->pid(), capture_) && now_ms() < deadline) usleep(5000);
-            ASSERT_TRUE(holds_open(run->pid(), capture_)) << "a run never reached the port";
+            while (!at_port(run->pid()) && now_ms() < deadline) usleep(5000);
+            ASSERT_TRUE(at_port(run->pid())) << "a run never reached the port";
         }
     }
     std::string expected;
