@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <string.h>
 
+#include <atomic>
+
 namespace {
 
 constexpr uint8_t kBlank = ' ';
@@ -64,7 +66,8 @@ struct Display {
 
 Display display;
 // A render's bytes are being gathered and written: what the terminal shows
-// is not yet what the renderer's state says. Read by the handler of a crash.
+// is not yet what the renderer's state says. Read by the handler of a crash;
+// the signal fences keep the render's own stores between its two stores.
 volatile sig_atomic_t rendering = 0;
 // What one sync sends: a whole render goes out in one write.
 char output_room[kRenderRoom];
@@ -187,13 +190,15 @@ void display_finish() {
     output_flush(output);
 }
 
-void display_finish_after_crash() {
-    if (display.finished || rendering || !terminal_present()) return;
+bool display_finish_after_crash(CrashWait wait) {
+    if (rendering) return wait == CrashWait::impossible;
+    if (display.finished || !terminal_present()) return true;
     display.finished = true;
     char room[kFreshLineRoom];
     OutputBuffer output{room, sizeof room, nullptr};
     append_fresh_line(output);
     if (!output.overflowed) terminal_write_now(output.bytes, output.length);
+    return true;
 }
 
 void display_queue_bell() { display.bell = true; }
@@ -259,6 +264,7 @@ void display_sync() {
     rows_of(display.changed, video_mode_columns(display.mode), display.changed_rows);
     note_written_rows(video_mode_columns(display.mode));
     rendering = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     OutputBuffer output{output_room, sizeof output_room, terminal_write};
     if (terminal_strings().plain_lines) {
         line_renderer_render(display.lines, frame, terminal_strings(), output);
@@ -269,5 +275,6 @@ void display_sync() {
     if (display.bell) output_append_text(output, terminal_strings().bell_sequence);
     display.bell = false;
     output_flush(output);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     rendering = 0;
 }

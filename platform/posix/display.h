@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/host/display.h"
+#include "platform/posix/signals.h"
 
 // The terminal's cursor shown where it stands, for a suspend.
 void display_release_cursor();
@@ -14,6 +15,8 @@ void display_release_cursor();
 void display_finish();
 
 // The same from the handler of a crash, with nothing but async-signal-safe
-// calls; nothing when the crash came in the middle of a render, whose
-// bytes may not all have gone out.
-void display_finish_after_crash();
+// calls. In the middle of a render what the terminal shows is not yet what
+// the renderer's state says: then it returns false, having done nothing,
+// when the crash can wait (the caller acts on it again once the render is
+// done), and writes nothing when it cannot.
+bool display_finish_after_crash(CrashWait wait);

@@ -17,6 +17,7 @@ std::atomic<bool> suspend_requested{false};
 std::atomic<bool> redraw_requested{false};
 std::atomic<bool> resumed{false};
 std::atomic<bool> fault_sent{false};
+std::atomic<int> held_crash{0};  // the signal of a crash held, or 0
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "flags set from signal handlers must be lock-free");
 
@@ -90,15 +91,36 @@ bool repeats_by_itself(int signal_number, const siginfo_t* info) {
     return false;
 }
 
-// 1. the crash reaction (the terminal given back);
+// A signal the process sent itself (abort(), raise()) comes from the code
+// it interrupts, which must not go on: like a real fault it cannot wait.
+bool sent_by_itself(const siginfo_t* info) {
+    return info != nullptr && (info->si_code == SI_TKILL || info->si_code == SI_USER) && info->si_pid == getpid();
+}
+
+// 1. the crash reaction (the terminal given back), or, when it cannot act
+//    yet, the crash held and the wait woken, so that ordinary code raises
+//    it again soon;
 // 2. the action that was there before our own put back;
 // 3. the signal raised again, to arrive once this handler returns, unless
 //    it is a real fault, which happens again by itself when the faulting
 //    instruction runs again.
 void on_crash(int signal_number, siginfo_t* info, void*) {
-    if (reactions.crash != nullptr) reactions.crash();
+    bool repeats = repeats_by_itself(signal_number, info);
+    CrashWait wait = repeats || sent_by_itself(info) ? CrashWait::impossible : CrashWait::possible;
+    if (reactions.crash != nullptr && !reactions.crash(wait)) {
+        int none = 0;
+        held_crash.compare_exchange_strong(none, signal_number);
+        wait_wake();
+        return;
+    }
     if (signal_number > 0 && signal_number < NSIG) sigaction(signal_number, &saved_actions[signal_number], nullptr);
-    if (!repeats_by_itself(signal_number, info)) raise(signal_number);
+    if (!repeats) raise(signal_number);
+}
+
+// A held crash's handler runs again, now that the reaction can act.
+void raise_held_crash() {
+    int signal_number = held_crash.exchange(0);
+    if (signal_number != 0) raise(signal_number);
 }
 
 // Every handler runs with the other signals blocked, so that a crash
@@ -160,6 +182,8 @@ void signals_install(const SignalReactions& given) {
     installed = true;
 }
 
+// A crash still held once the actions are as found takes the course it
+// would have taken without the program.
 void signals_restore() {
     if (!installed) return;
     installed = false;
@@ -168,10 +192,12 @@ void signals_restore() {
         sigaction(signal_number, &saved_actions[signal_number], nullptr);
         handled[signal_number] = false;
     }
+    raise_held_crash();
 }
 
 void signals_service(Ends ends) {
     if (!installed) return;
+    raise_held_crash();
     if (whole_sequences_allow_end(printer_run, ends)) {
         int signal_number = end_signal.load();
         if (signal_number != 0 && !ending && reactions.end != nullptr) {
@@ -192,6 +218,8 @@ void signals_note_byte_taken() { whole_sequences_note_byte_taken(printer_run); }
 void signals_note_hang_up() { on_end_signal(SIGHUP); }
 
 bool signals_end_pending() { return end_signal.load() != 0; }
+
+bool signals_crash_held() { return held_crash.load() != 0; }
 
 uint8_t signals_end_status() {
     int signal_number = end_signal.load();

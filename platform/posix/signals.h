@@ -23,6 +23,13 @@
 //                     SIGALRM, SIGXCPU, SIGSYS, the real-time signals, ...).
 //                     SIGKILL and SIGSTOP cannot be caught.
 //
+// A crash that the reaction cannot act on yet (the screen is half updated)
+// and that can wait (every one but a real fault of the processor and a
+// signal the process sent itself, as abort() does) is held:
+// it is raised again from signals_service() or signals_restore(), whichever
+// comes first, and meanwhile a write to a terminal that takes no output
+// gives up (signals_crash_held()).
+//
 // The end and a sent fault wait while the printer holds part of a printer
 // sequence (platform/host/whole_sequences.h): they are acted on once its
 // last byte is taken, and at once anywhere else, also while the first byte
@@ -33,6 +40,11 @@
 #include "platform/system.h"
 
 #include <stdint.h>
+
+// Whether a crash can be held until ordinary code has gone on: a signal
+// from elsewhere can; a real fault of the processor (it comes again as
+// soon as its handler returns) and one the process sent itself cannot.
+enum class CrashWait : uint8_t { possible, impossible };
 
 struct SignalReactions {
     // A real arithmetic fault, called in its handler (returning would
@@ -47,16 +59,21 @@ struct SignalReactions {
     void (*resume)();
     // SIGWINCH and SIGCONT: draw everything again.
     void (*redraw)();
-    // In the handler of a crash: only async-signal-safe calls.
-    void (*crash)();
+    // In the handler of a crash: only async-signal-safe calls. Returns
+    // false, having done nothing, when it cannot act before ordinary code
+    // has gone on: the crash is then held. A crash that cannot wait is
+    // acted on at once, as well as it can be.
+    bool (*crash)(CrashWait wait);
 };
 
 void signals_install(const SignalReactions& reactions);
 
-// The actions as found. Safe to call twice.
+// The actions as found; then a held crash takes its course. Safe to call
+// twice.
 void signals_restore();
 
-// Hands what the handlers noted to the reactions, outside any handler. An
+// Hands what the handlers noted to the reactions, outside any handler: a
+// held crash first, raised again so that it takes its course. An
 // end and a sent fault go on as `ends` allows (platform/host/
 // whole_sequences.h); their reactions do not return.
 void signals_service(Ends ends);
@@ -70,6 +87,9 @@ void signals_note_hang_up();
 
 // True once SIGTERM, SIGHUP or a hang-up has been noted.
 bool signals_end_pending();
+
+// True while a crash is held.
+bool signals_crash_held();
 
 // 128 + the signal of a noted end, or 0.
 uint8_t signals_end_status();

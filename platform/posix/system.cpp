@@ -86,11 +86,18 @@ void report_modes_not_given_back() {
     diagnostics_end_line(line);
 }
 
-// In the handler of a crash: only async-signal-safe calls.
-void give_back_after_crash() {
-    display_finish_after_crash();
+// In the handler of a crash: only async-signal-safe calls. A crash in the
+// middle of a render waits for its end, where it can; the terminal's modes
+// are given back with the fresh line, never before it.
+bool give_back_after_crash(CrashWait wait) {
+    if (!display_finish_after_crash(wait)) return false;
     terminal_restore_after_crash();
+    return true;
 }
+
+// A write to a terminal that takes no output gives up once the run ends,
+// and also while a crash waits for the render's end.
+bool output_abandoned() { return signals_end_pending() || signals_crash_held(); }
 
 }  // namespace
 
@@ -124,7 +131,7 @@ void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     reactions.redraw = display_redraw;
     reactions.crash = give_back_after_crash;
     signals_install(reactions);
-    terminal_set_abandon_check(signals_end_pending);
+    terminal_set_abandon_check(output_abandoned);
     ModesFailure failure{};
     if (!terminal_enter_keyboard_mode(&failure)) fail_without_keyboard_mode(failure);
 }

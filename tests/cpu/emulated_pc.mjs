@@ -16,9 +16,14 @@ export const kPrinterFile = "PRN.OUT";
 const kDoneMarker = "DONE.TXT";
 const kBatchFile = "RUN.BAT";
 const kPollMs = 100;
-const kSessionLimitMs = 30000;
-const kAnswerGapMs = 1500;
+// DORLPRINT_TEST_TIME_SCALE stretches every wait here, as in the test
+// helpers (tests/time_scale.h); ctest hands the build's value on.
+const kTimeScale = Number.parseInt(
+  process.env.DORLPRINT_TEST_TIME_SCALE || process.env.DORLPRINT_TEST_TIME_SCALE_BUILT || "1", 10) || 1;
+const kSessionLimitMs = 30000 * kTimeScale;
+const kAnswerGapMs = 1500 * kTimeScale;
 const kKeyGapMs = 100;
+const kPrinterFileSettleMs = 500 * kTimeScale;
 
 // The key codes simulateKeyPress takes: capital ASCII for letters, 257 for
 // Enter.
@@ -85,7 +90,7 @@ export async function runSession({ cpu, machine = "svga_s3", printerPort = true,
     }
     await waitFor(async () => (await fileNames(ci)).has(kDoneMarker), "the end of the batch file");
     // The printer file is written behind the batch file; give it a moment.
-    await sleep(500);
+    await sleep(kPrinterFileSettleMs);
     const present = await fileNames(ci);
     const result = {};
     for (const name of wanted) {

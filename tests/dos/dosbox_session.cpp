@@ -2,6 +2,7 @@
 
 #include "tests/expected.h"
 #include "tests/pc_keystrokes.h"
+#include "tests/time_scale.h"
 
 #include <cerrno>
 #include <chrono>
@@ -22,11 +23,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // A whole session takes a second or two; this bounds one that hangs, say
-// at a prompt whose keys never came.
-constexpr int kSessionTimeoutSeconds = 60;
+// at a prompt whose keys never came. It also bounds the wait for DOSBox's
+// window, which a busy machine can keep from showing for many seconds.
+// Every wait here is stretched by the time scale (tests/time_scale.h).
+constexpr auto kSessionTimeout = std::chrono::seconds(60);
 constexpr auto kMarkerWait = std::chrono::seconds(20);
 // After the ready marker the program needs a moment to reach its key wait.
 constexpr auto kSettle = std::chrono::milliseconds(1000);
+constexpr auto kKeyPressTimeout = std::chrono::seconds(30);
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
 const char* const kHelpers[] = {"DUMP.COM", "KEYS.COM", "PRNLOG.COM", "VIDEO.COM", "HOG.COM", "TONE.COM",
@@ -117,7 +121,7 @@ public:
         close(fds[1]);
         std::string number;
         char c;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + scaled(std::chrono::seconds(10));
         fcntl(fds[0], F_SETFL, O_NONBLOCK);
         while (std::chrono::steady_clock::now() < deadline) {
             ssize_t n = read(fds[0], &c, 1);
@@ -281,7 +285,8 @@ bool DosBoxSession::play() {
     std::string log = (root / "dosbox.log").string();
     std::vector<std::string> environment = {"HOME=" + dir_, "SDL_AUDIODRIVER=dummy"};
     std::vector<std::string> dosbox = {"dosbox", "-conf", (root / "dosbox.conf").string(), "-noconsole"};
-    auto timeout = std::chrono::seconds(kSessionTimeoutSeconds);
+    auto timeout = scaled(kSessionTimeout);
+    auto session_deadline = std::chrono::steady_clock::now() + timeout;
 
     int status;
     if (display_ == Display::headless) {
@@ -298,24 +303,34 @@ bool DosBoxSession::play() {
         Child emulator = spawn(dosbox, environment, log);
         std::vector<std::string> xdotool_environment = {"DISPLAY=" + xvfb.display()};
         std::string xlog = (root / "xdotool.log").string();
-        auto xdotool_timeout = std::chrono::seconds(30);
-        int found = run_to_end({"sh", "-c", "xdotool windowfocus --sync $(xdotool search --sync --class dosbox | head -n 1)"},
-                               xdotool_environment, xlog, xdotool_timeout);
+        // The window is focused once it is viewable: a window that exists
+        // but is not mapped yet refuses the focus (BadMatch), which a busy
+        // machine makes likely. Each try waits for a viewable window; one
+        // that fails all the same is tried again within the session's time.
+        int found = -1;
+        while (found != 0 && std::chrono::steady_clock::now() < session_deadline) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(session_deadline - std::chrono::steady_clock::now());
+            found = run_to_end({"sh", "-c",
+                                "xdotool windowfocus --sync $(xdotool search --sync --onlyvisible --class dosbox | head -n 1)"},
+                               xdotool_environment, xlog, left);
+            if (found != 0) std::this_thread::sleep_for(kPoll);
+        }
         fs::path marker = root / "c" / kReadyMarkerName;
         for (size_t i = 0; i < presses_.size() && found == 0; ++i) {
-            auto deadline = std::chrono::steady_clock::now() + kMarkerWait;
+            auto deadline = std::chrono::steady_clock::now() + scaled(kMarkerWait);
             while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kPoll);
             if (!fs::exists(marker)) {
                 failure_ = "the run did not reach ready mark " + std::to_string(i + 1);
                 break;
             }
             fs::remove(marker);
-            std::this_thread::sleep_for(kSettle);
+            std::this_thread::sleep_for(scaled(kSettle));
             for (const std::string& key : presses_[i]) {
-                run_to_end({"xdotool", "key", "--delay", "50", key}, xdotool_environment, xlog, xdotool_timeout);
+                run_to_end({"xdotool", "key", "--delay", "50", key}, xdotool_environment, xlog, scaled(kKeyPressTimeout));
             }
         }
-        if (found != 0 && failure_.empty()) failure_ = "no DOSBox window under Xvfb";
+        if (found != 0 && failure_.empty()) failure_ = "no DOSBox window under Xvfb; xdotool said:\n" + read_text(xlog);
         status = finish(emulator, timeout);
     }
     std::string text = read_text(log);

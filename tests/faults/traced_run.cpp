@@ -26,12 +26,18 @@ std::string base_name(const std::string& path) {
 
 bool ended(PtySession& session) { return session.wait_exit(0) != -1; }
 
+// The time to `deadline` (on the clock of now_ms(), already stretched), as
+// a timeout for the session's waits, which stretch what they are given.
+int timeout_until(int64_t deadline) {
+    int64_t left = deadline - now_ms();
+    return left > 0 ? static_cast<int>((left + time_scale() - 1) / time_scale()) : 0;
+}
+
 // Reads the terminal until `text` shows, the run ends or `deadline` passes.
 void wait_for_text(PtySession& session, const std::string& text, int64_t deadline) {
-    int64_t left = deadline - now_ms();
-    if (left <= 0) return;
+    if (deadline <= now_ms()) return;
     session.wait_until([&] { return ended(session) || session.screen().text().find(text) != std::string::npos; },
-                       static_cast<int>(left));
+                       timeout_until(deadline));
 }
 
 // Ends a run past its time: strace's tracee first, so that strace writes
@@ -89,20 +95,22 @@ RunOutcome traced_run(const std::string& strace, const ProgramUnderTest& program
     options.arguments.insert(options.arguments.end(), {"--", program.path});
     std::string port = target.command ? "|" + std::string(target.command) + printer + target.then : printer;
     options.environment = {"LPT1=" + port, kPortTimeout, kSanitizerOptions};
+    // A run whose terminal modes cannot be read or set reads its answers in
+    // the terminal's line mode.
+    options.first_keys = FirstKeys::at_once;
     options.stderr_path = standard_error;
 
     RunOutcome outcome;
     {
         PtySession session(options);
-        int64_t deadline = now_ms() + kRunLimitSeconds * 1000;
+        int64_t deadline = now_ms() + scaled_ms(kRunLimitSeconds * 1000);
         for (const std::string& question : program.questions) {
-            int64_t question_deadline = now_ms() + kQuestionWaitMs;
+            int64_t question_deadline = now_ms() + scaled_ms(kQuestionWaitMs);
             wait_for_text(session, question, question_deadline < deadline ? question_deadline : deadline);
             if (ended(session)) break;
             session.type(kAnswer);
         }
-        int64_t left = deadline - now_ms();
-        outcome.status = session.wait_exit(left > 0 ? static_cast<int>(left) : 0);
+        outcome.status = session.wait_exit(timeout_until(deadline));
         outcome.ended = outcome.status != -1;
         outcome.modes_changed = session.modes_changed();
         if (!outcome.ended) end_run(session);

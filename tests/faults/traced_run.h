@@ -48,7 +48,8 @@ struct RunOutcome {
 // writes what it gets there too.
 inline constexpr const char* kCaptureFileName = "printer";
 
-// How long a run may take in all. The programs are given an LPT1_TIMEOUT
+// How long a run may take in all, before the time scale stretches it
+// (tests/time_scale.h). The programs are given an LPT1_TIMEOUT
 // well below it, so that every wait they make at the port ends first.
 constexpr int kRunLimitSeconds = 10;
 

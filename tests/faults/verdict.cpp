@@ -1,6 +1,7 @@
 #include "verdict.h"
 
 #include "tests/expected.h"
+#include "tests/time_scale.h"
 
 #include <string.h>
 
@@ -76,7 +77,7 @@ std::string not_printed(const RunOutcome& outcome, const ProgramUnderTest& progr
 // The problems every run can have.
 std::string common_problems(const RunOutcome& outcome, const ProgramUnderTest& program, const Target& target,
                             Printed printed) {
-    if (!outcome.ended) return "did not end within " + std::to_string(kRunLimitSeconds) + " s";
+    if (!outcome.ended) return "did not end within " + std::to_string(kRunLimitSeconds * time_scale()) + " s";
     std::string problems;
     std::string missing = not_printed(outcome, program, target, printed);
     if (outcome.signal != 0) {

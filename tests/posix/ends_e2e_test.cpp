@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +142,8 @@ TEST_P(EndingSignal, GivesTheTerminalBackThenTakesItsCourse) {
     EXPECT_EQ(s.end_signal(), c.signal_number) << "did not end by the signal";
     EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
     EXPECT_TRUE(s.screen().cursor_visible()) << "cursor left hidden";
+    EXPECT_EQ(s.screen().cursor_row(), 4) << "not on the fresh line below the question";
+    EXPECT_EQ(s.screen().cursor_column(), 0) << "not on the fresh line below the question";
     EXPECT_EQ(printed(), kResetStream);
 }
 
@@ -201,7 +204,8 @@ TEST_F(Ends, CtrlCDuringTheCommandsEndWaitIsIgnored) {
     PtySession s(options(kNodorlprint, {"LPT1=|cat >/dev/null; sleep 2", "LPT1_TIMEOUT=60"}));
     ASSERT_TRUE(s.wait_for_text(kConfirmation)) << s.screen().text();
     s.type("\x03");
-    EXPECT_EQ(s.wait_exit(500), -1) << "the run stopped waiting for the command";
+    s.pump_for(500);
+    EXPECT_EQ(s.wait_exit(0), -1) << "the run stopped waiting for the command";
     expect_clean_end(s, 0);
     EXPECT_EQ(err(), "");
 }
@@ -303,10 +307,19 @@ TEST_F(Ends, RunsStartedTogetherNeverMixTheirBytes) {
         RunOptions o = options(kNodorlprint);
         o.stderr_path.clear();
         for (int i = 0; i < kRuns; ++i) runs.push_back(std::make_unique<DetachedRun>(o));
-        int64_t deadline = now_ms() + kDefaultWaitMs;
+        // Until its exec a run is the test's own fork, which holds the
+        // test's opening of the file: the run is at the port once the
+        // program itself holds it.
+        const std::string program = std::filesystem::canonical(kNodorlprint).string();
+        auto at_port = [&](pid_t pid) {
+            std::error_code error;
+            std::string running = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+            return running == program && holds_open(pid, capture_);
+        };
+        int64_t deadline = now_ms() + scaled_ms(kDefaultWaitMs);
         for (const auto& run : runs) {
-            while (!holds_open(run->pid(), capture_) && now_ms() < deadline) usleep(5000);
-            ASSERT_TRUE(holds_open(run->pid(), capture_)) << "a run never reached the port";
+            while (!at_port(run->pid()) && now_ms() < deadline) usleep(5000);
+            ASSERT_TRUE(at_port(run->pid())) << "a run never reached the port";
         }
     }
     std::string expected;

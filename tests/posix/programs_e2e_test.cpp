@@ -126,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Rules, Answers, ::testing::ValuesIn(terminal_rules()), 
 TEST_F(Programs, QuitKeyAtTheFirstPromptEndsSilently) {
     PtySession s(options(kDorlprint));
     ASSERT_TRUE(typed_at_the_first_question(s, "y")) << s.screen().text();
-    s.type("\x1cn\r");
+    // The break and the keys after it, found at once when the program wakes:
+    // typed to a running program, a key after the break can be read before
+    // the break is noted.
+    ASSERT_TRUE(s.type_all_at_once("\x1cn\r")) << "not typed while the program waited for a key";
     expect_clean_end(s, 0);
     EXPECT_EQ(s.screen().text(), setter_screen("y")) << "nothing more is shown after a break";
     EXPECT_EQ(s.screen().cursor_row(), 4) << "the shell's next output starts on a line of its own";
@@ -345,7 +348,7 @@ TEST_F(Programs, PortFailuresBecomeTheirRunTimeErrors) {
 std::string read_at_least(int fd, size_t count, int timeout_ms = kDefaultWaitMs) {
     constexpr int kAfterMs = 100;  // long enough for a byte sent too many to show
     std::string got;
-    for (int waited = 0; waited < timeout_ms;) {
+    for (int waited = 0; waited < scaled_ms(timeout_ms);) {
         struct pollfd ready = {fd, POLLIN, 0};
         int wait_ms = got.size() >= count ? kAfterMs : 10;
         if (poll(&ready, 1, wait_ms) <= 0) {

@@ -10,6 +10,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -139,7 +140,7 @@ void set_limit(int resource, long bytes) {
 // Waits until the terminal holds `count` bytes of input, the lines typed
 // before the program starts; the line mode counts only whole lines.
 void wait_for_typed_ahead(size_t count) {
-    int64_t deadline = now_ms() + kDefaultWaitMs;
+    int64_t deadline = now_ms() + scaled_ms(kDefaultWaitMs);
     int held = 0;
     while (count > 0 && ioctl(0, FIONREAD, &held) == 0 && static_cast<size_t>(held) < count && now_ms() < deadline) {
         struct timespec pause = {0, 1000 * 1000};
@@ -202,10 +203,31 @@ void wait_for_typed_ahead(size_t count) {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
+// The system calls that wait on descriptors, as /proc/PID/syscall names a
+// process asleep in one.
+constexpr long kDescriptorWaits[] = {
+    SYS_ppoll, SYS_pselect6, SYS_epoll_pwait,
+#ifdef SYS_poll
+    SYS_poll,  SYS_select,   SYS_epoll_wait,
+#endif
+};
+
+bool asleep_in_descriptor_wait(pid_t pid) {
+    std::string call = read_file("/proc/" + std::to_string(pid) + "/syscall");
+    char* end = nullptr;
+    long number = strtol(call.c_str(), &end, 10);
+    if (end == call.c_str()) return false;  // "running"
+    return std::find(std::begin(kDescriptorWaits), std::end(kDescriptorWaits), number) != std::end(kDescriptorWaits);
+}
+
 }  // namespace
 
 PtySession::PtySession(const RunOptions& options)
-    : screen_(options.rows, options.columns), output_outlives_program_(options.output_outlives_program) {
+    : screen_(options.rows, options.columns),
+      output_outlives_program_(options.output_outlives_program),
+      input_(options.input),
+      first_keys_(options.first_keys),
+      output_to_terminal_(options.stdout_path.empty()) {
     int report[2];
     int input[2] = {-1, -1};
     int keys_left[2];
@@ -220,7 +242,7 @@ PtySession::PtySession(const RunOptions& options)
         int input_read = input[0] >= 0 ? dup(input[0]) : -1;
         run_session(options, report[1], input_read, keys_left[1]);
     }
-    type(options.typed_ahead);
+    write_all(master_, options.typed_ahead.data(), options.typed_ahead.size());
     close(report[1]);
     close(keys_left[1]);
     keys_left_pipe_ = keys_left[0];
@@ -228,7 +250,7 @@ PtySession::PtySession(const RunOptions& options)
     input_pipe_ = input[1];
     Report r{};
     struct pollfd ready = {report[0], POLLIN, 0};
-    if (poll(&ready, 1, kDefaultWaitMs) == 1 && read(report[0], &r, sizeof r) == sizeof r) {
+    if (poll(&ready, 1, scaled_ms(kDefaultWaitMs)) == 1 && read(report[0], &r, sizeof r) == sizeof r) {
         program_ = r.program;
         before_ = r.modes;
     }
@@ -247,13 +269,73 @@ PtySession::~PtySession() {
     if (master_ >= 0) close(master_);
 }
 
-void PtySession::type(const std::string& bytes) { write_all(master_, bytes.data(), bytes.size()); }
+void PtySession::type(const std::string& bytes) {
+    if (input_ == StandardInput::terminal && first_keys_ == FirstKeys::at_keyboard_mode && !keyboard_mode_seen_ &&
+        !bytes.empty()) {
+        wait_keyboard_mode();
+        keyboard_mode_seen_ = true;
+    }
+    write_all(master_, bytes.data(), bytes.size());
+}
 
 // A program may end before it has read all it was given: the rest is lost,
 // and the write gives EPIPE rather than a signal.
 void PtySession::pipe_input(const std::string& bytes) {
+    if (output_to_terminal_ && !first_screen_seen_ && !bytes.empty()) {
+        wait_until([&] { return !screen_.text().empty() || program_gone(); });
+        first_screen_seen_ = true;
+    }
     ::signal(SIGPIPE, SIG_IGN);
     write_all(input_pipe_, bytes.data(), bytes.size());
+}
+
+// With ISIG on, the terminal turns its signal keys into signals and holds
+// only the rest.
+bool PtySession::type_all_at_once(const std::string& bytes) {
+    bool waiting = wait_waiting();
+    kill(program_, SIGSTOP);
+    bool stopped = wait_stopped();
+    int held_before = input_held();
+    type(bytes);
+    struct termios modes = modes_now();
+    int to_hold = held_before;
+    for (char byte : bytes) {
+        bool signal_key = (modes.c_lflag & ISIG) != 0 && byte != static_cast<char>(_POSIX_VDISABLE) &&
+                          (byte == static_cast<char>(modes.c_cc[VINTR]) || byte == static_cast<char>(modes.c_cc[VQUIT]) ||
+                           byte == static_cast<char>(modes.c_cc[VSUSP]));
+        to_hold += signal_key ? 0 : 1;
+    }
+    bool taken = wait_until([&] { return input_held() >= to_hold; });
+    kill(program_, SIGCONT);
+    return waiting && stopped && taken;
+}
+
+int PtySession::input_held() const {
+    char name[256];
+    if (ptsname_r(master_, name, sizeof name) != 0) return -1;
+    int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) return -1;
+    int held = -1;
+    if (ioctl(terminal, FIONREAD, &held) != 0) held = -1;
+    close(terminal);
+    return held;
+}
+
+bool PtySession::wait_keyboard_mode(int timeout_ms) {
+    auto in_keyboard_mode = [&] { return (modes_now().c_lflag & (ICANON | ECHO)) == 0; };
+    wait_until([&] { return in_keyboard_mode() || program_gone(); }, timeout_ms);
+    return in_keyboard_mode();
+}
+
+bool PtySession::wait_waiting(int timeout_ms) {
+    return wait_until([&] { return asleep_in_descriptor_wait(program_); }, timeout_ms);
+}
+
+bool PtySession::program_gone() const {
+    if (program_ <= 0) return true;
+    std::string stat = read_file("/proc/" + std::to_string(program_) + "/stat");
+    size_t end = stat.rfind(')');
+    return end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] == 'Z' || stat[end + 2] == 'X';
 }
 
 void PtySession::close_pipe_input() {
@@ -275,7 +357,7 @@ bool PtySession::pump(int timeout_ms) {
 }
 
 bool PtySession::wait_until(const std::function<bool()>& done, int timeout_ms) {
-    int64_t deadline = now_ms() + timeout_ms;
+    int64_t deadline = now_ms() + scaled_ms(timeout_ms);
     while (!done()) {
         int64_t left = deadline - now_ms();
         if (left <= 0) return false;
@@ -295,7 +377,7 @@ void PtySession::pump_for(int ms) {
 
 int PtySession::wait_exit(int timeout_ms) {
     if (exited_) return exit_status_;
-    int64_t deadline = now_ms() + timeout_ms;
+    int64_t deadline = now_ms() + scaled_ms(timeout_ms);
     for (;;) {
         int status = 0;
         pid_t done = waitpid(session_, &status, WNOHANG);
@@ -419,7 +501,7 @@ DetachedRun::~DetachedRun() {
 }
 
 int DetachedRun::wait_exit(int timeout_ms) {
-    int64_t deadline = now_ms() + timeout_ms;
+    int64_t deadline = now_ms() + scaled_ms(timeout_ms);
     while (!exited_) {
         int status = 0;
         if (waitpid(program_, &status, WNOHANG) == program_) {

@@ -3,11 +3,19 @@
 // works. The test types keys, reads the screen through libvterm and gets
 // the exit status and the terminal's modes before and after the run.
 //
-// Every wait has a deadline, and the destructor kills what is still
-// running, so a test can fail but never hang.
+// Every wait has a deadline, stretched by DORLPRINT_TEST_TIME_SCALE
+// (tests/time_scale.h), and the destructor kills what is still running, so
+// a test can fail but never hang.
+//
+// Keys go to the program once it is ready for them, so that the machine's
+// speed cannot change what a run shows: keys for the terminal once the
+// program has taken it into its keyboard mode (the line mode would echo
+// them, and hold them for a line end), answers for standard input once the
+// program has drawn its first screen.
 #pragma once
 
 #include "tests/expected.h"
+#include "tests/time_scale.h"
 #include "vterm_screen.h"
 
 #include <stdint.h>
@@ -19,6 +27,11 @@
 #include <vector>
 
 enum class StandardInput { terminal, pipe, null, closed };
+
+// When the first keys for the terminal go: once it is in the program's
+// keyboard mode, or at once, for a program that may read them in the
+// terminal's line mode (one whose calls are made to fail).
+enum class FirstKeys { at_keyboard_mode, at_once };
 
 struct RunOptions {
     std::string program;
@@ -35,6 +48,7 @@ struct RunOptions {
     // shell's line mode (ICRNL turns their CR into LF): the program starts
     // once the terminal holds them all.
     std::string typed_ahead;
+    FirstKeys first_keys = FirstKeys::at_keyboard_mode;
     long data_limit = 0;       // RLIMIT_DATA for the program, bytes; 0: none
     long stack_limit = 0;            // RLIMIT_STACK for the program, bytes; 0: as inherited
     long file_size_limit = -1;       // RLIMIT_FSIZE for the program, bytes; -1: none
@@ -49,6 +63,7 @@ struct RunOptions {
     bool output_outlives_program = false;
 };
 
+// Every timeout_ms below is stretched by the time scale.
 constexpr int kDefaultWaitMs = 10000;
 
 // The monotonic clock, in milliseconds: what every deadline is measured on.
@@ -61,15 +76,35 @@ public:
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
 
-    // Keys to the terminal, or to the standard input pipe.
+    // Keys to the terminal, or to the standard input pipe. The first keys
+    // for a terminal that is the program's standard input wait until it is
+    // in the program's keyboard mode (no line mode, no echo), unless the
+    // options say they go at once; the first answers for the pipe wait
+    // until the first screen is drawn, when standard output is the
+    // terminal. Either wait ends when the program ends, and the keys go all
+    // the same when its time is up.
     void type(const std::string& bytes);
     void pipe_input(const std::string& bytes);
+    // Keys that the program must find all at once when it wakes (the break
+    // key and the keys after it, say): typed while it is stopped in its
+    // wait for a key, and let go once the terminal has taken them all. One
+    // typed to a running program could be read before the terminal has
+    // taken the next. False when a step did not happen in time; the keys
+    // are typed and the program let go all the same.
+    bool type_all_at_once(const std::string& bytes);
+    // True once the terminal is in a keyboard mode: neither ICANON nor ECHO.
+    bool wait_keyboard_mode(int timeout_ms = kDefaultWaitMs);
+    // True once the program sleeps in a wait on its descriptors.
+    bool wait_waiting(int timeout_ms = kDefaultWaitMs);
+    // The bytes typed that the terminal holds for the program to read.
+    int input_held() const;
     void close_pipe_input();
 
     // Reads the terminal's output until `done` holds or the time is up.
     bool wait_until(const std::function<bool()>& done, int timeout_ms = kDefaultWaitMs);
     bool wait_for_text(const std::string& text, int timeout_ms = kDefaultWaitMs);
-    // Reads output for a while (for a wait that must stay without effect).
+    // Reads output for a while (for a wait that must stay without effect);
+    // not stretched.
     void pump_for(int ms);
 
     // The program's exit status, or -1 when it has not ended in time.
@@ -117,6 +152,8 @@ public:
 
 private:
     bool pump(int timeout_ms);
+    // True once the program has ended, collected or not.
+    bool program_gone() const;
 
     VtermScreen screen_;
     int master_ = -1;
@@ -133,6 +170,11 @@ private:
     std::string output_;
     struct termios before_ {};
     bool output_outlives_program_ = false;
+    StandardInput input_ = StandardInput::terminal;
+    FirstKeys first_keys_ = FirstKeys::at_keyboard_mode;
+    bool output_to_terminal_ = true;
+    bool keyboard_mode_seen_ = false;
+    bool first_screen_seen_ = false;
 };
 
 // Runs a program with no terminal at all, as a daemon or a job started

@@ -21,8 +21,12 @@
 # arguments: cupsd is then the test's own child, in its process group, so
 # whatever ends the test (ctest's time limit among them) ends cupsd too.
 
-readonly kCupsStartTimeout=15  # seconds for cupsd to answer
-readonly kCupsStopTimeout=5    # seconds for cupsd to end before it is killed
+# DORLPRINT_TEST_TIME_SCALE stretches every time limit here, as in the test
+# helpers (tests/time_scale.h); ctest hands the build's value on.
+readonly kTimeScale=${DORLPRINT_TEST_TIME_SCALE:-${DORLPRINT_TEST_TIME_SCALE_BUILT:-1}}
+readonly kCupsStartTimeout=$((15 * kTimeScale))  # seconds for cupsd to answer
+readonly kCupsStopTimeout=$((5 * kTimeScale))    # seconds for cupsd to end before it is killed
+readonly kCupsToolTimeout=$((10 * kTimeScale))   # seconds for one lpstat or lpadmin
 
 # The path of tool $1, or false with the Debian package $2 named.
 cups_find_tool() {
@@ -124,7 +128,7 @@ cups_try_port() {
   while [ "$SECONDS" -lt "$deadline" ]; do
     cups_running "$pid" || { cups_scheduler_stop "$dir"; return 1; }
     if grep -q "Listening to 127.0.0.1:$port" "$dir/server/log/error_log" 2>/dev/null &&
-       timeout 5 "$cups_lpstat" -h "127.0.0.1:$port" -r >/dev/null 2>&1; then
+       timeout "$kCupsToolTimeout" "$cups_lpstat" -h "127.0.0.1:$port" -r >/dev/null 2>&1; then
       return 0
     fi
     sleep 0.1
@@ -161,7 +165,7 @@ cups_scheduler_start() {
     cups_write_configuration "$dir" "$port" "$backend" "$debug" || return 1
     if cups_try_port "$dir" "$port" "$own_session"; then
       for queue in "$@"; do
-        timeout 10 "$cups_lpadmin" -h "127.0.0.1:$port" -p "$queue" -E -v "capture:$dir/jobs/$queue" ||
+        timeout "$kCupsToolTimeout" "$cups_lpadmin" -h "127.0.0.1:$port" -p "$queue" -E -v "capture:$dir/jobs/$queue" ||
           { echo "lpadmin could not make the queue $queue" >&2; cups_scheduler_stop "$dir"; return 1; }
       done
       echo "127.0.0.1:$port" >"$dir/address"

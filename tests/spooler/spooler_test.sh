@@ -25,8 +25,11 @@ set -uo pipefail
 shopt -s extglob nullglob
 
 readonly kSkip=77
-readonly kCommandTimeout=20   # seconds for any one command of the test
-readonly kJobTimeout=15       # seconds for a queued job to reach its file
+# DORLPRINT_TEST_TIME_SCALE stretches every time limit here, as in the test
+# helpers (tests/time_scale.h); ctest hands the build's value on.
+kTimeScale=${DORLPRINT_TEST_TIME_SCALE:-${DORLPRINT_TEST_TIME_SCALE_BUILT:-1}}
+readonly kCommandTimeout=$((20 * kTimeScale))   # seconds for any one command of the test
+readonly kJobTimeout=$((15 * kTimeScale))       # seconds for a queued job to reach its file
 
 program=${1:?usage: spooler_test.sh DORLPRINT}
 here=$(cd "$(dirname "$0")" && pwd)

@@ -170,11 +170,16 @@ std::vector<std::string> installed_product_codes() {
 // How many entries Apps & Features shows for dorlprint.
 int installed_products() { return static_cast<int>(installed_product_codes().size()); }
 
-// Each test starts with no dorlprint installed and leaves none, so that one
-// that fails halfway does not fail the next.
+// Each test starts and ends with no dorlprint installed, so that one whose
+// install or removal fails leaves the next one a prefix as it should be:
+// every dorlprint product is removed by its product code.
 class Packages : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void SetUp() override { remove_every_dorlprint(); }
+    void TearDown() override { remove_every_dorlprint(); }
+
+private:
+    static void remove_every_dorlprint() {
         for (const std::string& code : installed_product_codes()) {
             run_command({WINE_PROGRAM, "msiexec", "/qn", "/x", code}, nullptr, wine_environment(), 120000);
         }

@@ -22,9 +22,12 @@
 # cut short before its clean-up leaves no server behind for long.
 set -euo pipefail
 
-readonly kCreateTimeout=240  # seconds for wineboot to make the prefix
-readonly kLinger=60          # seconds the server waits for the next program
-readonly kKillTimeout=20     # seconds for every wine process to end
+# DORLPRINT_TEST_TIME_SCALE stretches every time limit here, as in the test
+# helpers (tests/time_scale.h); ctest hands the build's value on.
+readonly kTimeScale=${DORLPRINT_TEST_TIME_SCALE:-${DORLPRINT_TEST_TIME_SCALE_BUILT:-1}}
+readonly kCreateTimeout=$((240 * kTimeScale))  # seconds for wineboot to make the prefix
+readonly kLinger=60                           # seconds the server waits for the next program
+readonly kKillTimeout=$((20 * kTimeScale))     # seconds for every wine process to end
 
 usage='usage: wine_prefix.sh create|remove PREFIX | printers PREFIX CUPS_ADDRESS_FILE PROGRAM'
 action=${1:?$usage}

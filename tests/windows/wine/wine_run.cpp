@@ -111,7 +111,7 @@ std::map<long, std::string> PrinterQueue::all_jobs() const {
 std::vector<std::string> PrinterQueue::jobs(size_t count, int timeout_ms) const {
     constexpr int kPollMs = 50;
     std::map<long, std::string> found = all_jobs();
-    for (int waited = 0; found.size() < jobs_before_ + count && waited < timeout_ms; waited += kPollMs) {
+    for (int waited = 0; found.size() < jobs_before_ + count && waited < scaled_ms(timeout_ms); waited += kPollMs) {
         pause_ms(kPollMs);
         found = all_jobs();
     }

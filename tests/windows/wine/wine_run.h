@@ -6,7 +6,8 @@
 // Every run uses the suite's one prefix, made by wine_prefix.sh before the
 // first test, with its wineserver already running; printer queues live in
 // the suite's CUPS scheduler, started by tests/spooler/cups_scheduler.sh.
-// Every wait has a deadline, so a test can fail but never hang.
+// Every wait has a deadline, stretched by the time scale
+// (tests/time_scale.h), so a test can fail but never hang.
 #pragma once
 
 #include "tests/posix/pty_session.h"
