@@ -1,6 +1,7 @@
 #include "common/byte_string.h"
 
 #include "common/run_frame.h"
+#include "common/test_access.h"
 
 namespace {
 
@@ -45,7 +46,5 @@ ByteString char_from_code(int16_t code, ProgramPosition position) {
 
 // The simulated PC's copy of the core lets the tests read this state.
 #ifdef DORLPRINT_TEST_ACCESS
-#include "tests/core_access.h"
-
 uint16_t string_storage_left() { return storage_left(); }
 #endif

@@ -1,6 +1,7 @@
 #include "common/printer_channel.h"
 
 #include "common/run_frame.h"
+#include "common/test_access.h"
 #include "platform/printer.h"
 
 namespace {
@@ -91,7 +92,5 @@ void printer_send(ByteString item, ProgramPosition position) {
 
 // The simulated PC's copy of the core lets the tests read this state.
 #ifdef DORLPRINT_TEST_ACCESS
-#include "tests/core_access.h"
-
 uint16_t printer_column() { return column; }
 #endif
