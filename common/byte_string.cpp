@@ -5,8 +5,10 @@
 
 namespace {
 
-// Two answers of at most 255 bytes and the one-byte printer items of a run
-// need a little over 520 bytes; the rest is headroom.
+// A run takes at most 261 bytes: a second answer follows only a first that
+// was "y", so the most is that "y", a second answer of 255 bytes and the
+// five one-byte printer items made when it is not yes. Two full answers and
+// all six items would still take only 516; the rest is headroom.
 constexpr uint16_t kStorageSize = 1024;
 
 constexpr uint16_t kCodeHighByte = 0xFF00;
