@@ -1,11 +1,14 @@
 #include "common/byte_string.h"
 
 #include "common/run_frame.h"
+#include "common/test_access.h"
 
 namespace {
 
-// Two answers of at most 255 bytes and the one-byte printer items of a run
-// need a little over 520 bytes; the rest is headroom.
+// A run takes at most 261 bytes: a second answer follows only a first that
+// was "y", so the most is that "y", a second answer of 255 bytes and the
+// five one-byte printer items made when it is not yes. Two full answers and
+// all six items would still take only 516; the rest is headroom.
 constexpr uint16_t kStorageSize = 1024;
 
 constexpr uint16_t kCodeHighByte = 0xFF00;
@@ -45,7 +48,5 @@ ByteString char_from_code(int16_t code, ProgramPosition position) {
 
 // The simulated PC's copy of the core lets the tests read this state.
 #ifdef DORLPRINT_TEST_ACCESS
-#include "tests/core_access.h"
-
 uint16_t string_storage_left() { return storage_left(); }
 #endif

@@ -1,6 +1,7 @@
 #include "common/console.h"
 
 #include "common/run_frame.h"
+#include "common/test_access.h"
 #include "platform/system.h"
 #include "platform/tone.h"
 
@@ -281,7 +282,5 @@ DisplayClass console_display_class() { return console.display; }
 
 // The simulated PC's copy of the core lets the tests read this state.
 #ifdef DORLPRINT_TEST_ACCESS
-#include "tests/core_access.h"
-
 OutputPosition console_output_position() { return OutputPosition{console.row, console.column}; }
 #endif

@@ -1,6 +1,7 @@
 #include "common/printer_channel.h"
 
 #include "common/run_frame.h"
+#include "common/test_access.h"
 #include "platform/printer.h"
 
 namespace {
@@ -12,9 +13,6 @@ uint16_t column;
 // The position of the last byte the printer took: where a fault that the
 // port reports only at the end is shown.
 ProgramPosition last_sent;
-// The port has been given back; an error report raised by that returns to
-// the normal end, which must not give it back again.
-bool finished;
 
 bool send_byte(uint8_t byte, RunTimeError* error) {
     return !printer_status_error(printer_print_char(kPrinterPort1, byte), error);
@@ -33,18 +31,9 @@ bool printer_line_end(RunTimeError* error) {
 void printer_channel_start() {
     column = 0;
     last_sent = ProgramPosition{0};
-    finished = false;
 }
 
-// A run that ends otherwise (an error report of its own, an end from
-// outside) keeps its own ending.
-void printer_channel_finish(uint8_t exit_status) {
-    if (finished) return;
-    finished = true;
-    RunTimeError error = RunTimeError::printer_io_error;
-    bool failed = printer_status_error(printer_finish(kPrinterPort1), &error);
-    if (failed && exit_status == kExitNormal) raise_run_time_error(error, last_sent);
-}
+PortEnd printer_channel_finish() { return PortEnd{printer_finish(kPrinterPort1), last_sent}; }
 
 // Out of paper outranks an I/O error, which outranks a time-out; every other
 // bit (selected, acknowledge, not busy) is ignored.
@@ -91,7 +80,5 @@ void printer_send(ByteString item, ProgramPosition position) {
 
 // The simulated PC's copy of the core lets the tests read this state.
 #ifdef DORLPRINT_TEST_ACCESS
-#include "tests/core_access.h"
-
 uint16_t printer_column() { return column; }
 #endif

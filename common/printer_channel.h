@@ -13,11 +13,18 @@ constexpr uint16_t kPrinterWidth = 80;
 // Column 0, width 80.
 void printer_channel_start();
 
-// At the end: gives printer port 1 back, once. When the run was to end with
-// `exit_status` kExitNormal and the port reports a fault only now (a spooler
-// that fails after taking the bytes), that fault's run-time error is raised
-// at the position of the last byte sent, as any refused byte's would be.
-void printer_channel_finish(uint8_t exit_status);
+// What printer port 1 reports when it is given back: the status of what it
+// still had to do (a spooler that fails after taking the bytes reports that
+// here), and the position of the last byte the printer took, where such a
+// fault is shown, as a refused byte's would be.
+struct PortEnd {
+    uint8_t status;
+    ProgramPosition last_sent;
+};
+
+// At the end: gives printer port 1 back and returns what it reports. It
+// raises nothing: the normal end, which calls it once, judges the status.
+PortEnd printer_channel_finish();
 
 // A printer sequence: the items from printer_sequence_begin() to
 // printer_sequence_end(), which the printer must get all of or none of (an

@@ -2,6 +2,7 @@
 
 #include "common/console.h"
 #include "common/run_frame.h"
+#include "common/test_access.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -127,7 +128,5 @@ bool is_yes_answer(ByteString answer) {
 
 // The simulated PC's copy of the core lets the tests read this state.
 #ifdef DORLPRINT_TEST_ACCESS
-#include "tests/core_access.h"
-
 ByteString typed_line() { return ByteString{line.characters, line.length}; }
 #endif

@@ -3,6 +3,7 @@
 #include "common/byte_string.h"
 #include "common/console.h"
 #include "common/printer_channel.h"
+#include "common/test_access.h"
 #include "platform/keyboard.h"
 #include "platform/system.h"
 #include "platform/tone.h"
@@ -11,6 +12,11 @@
 namespace {
 
 constexpr uint8_t kMinimumDosMajor = 2;
+
+#ifdef DORLPRINT_TEST_ACCESS
+// How many times this run has entered the normal end, for the tests.
+uint8_t normal_end_count;
+#endif
 
 bool palette_owned_by_program(DisplayClass display) {
     return display == DisplayClass::ega || display == DisplayClass::vga;
@@ -62,6 +68,16 @@ void discard_typed_ahead() {
     while (keyboard_key_waiting()) keyboard_read_key();
 }
 
+// The error report: a line end (even at the start of a line), "Error" and the
+// number, " at pgm-ctr:" and the position. No line end follows it.
+void show_error_report(RunTimeError error, ProgramPosition position) {
+    console_line_end();
+    console_write_bytes(text("Error"));
+    write_number_field(static_cast<uint8_t>(error));
+    console_write_bytes(text(" at pgm-ctr:"));
+    write_number_field(position.value);
+}
+
 }  // namespace
 
 // Program start:
@@ -74,6 +90,9 @@ void program_start(MainFlow main_flow) {
     // A fresh process has these already; a simulated PC runs many programs.
     console_reset();
     string_storage_reset();
+#ifdef DORLPRINT_TEST_ACCESS
+    normal_end_count = 0;
+#endif
     dos_handlers_install(on_fault, normal_end);
 
     if (dos_get_version().major < kMinimumDosMajor) startup_check_failed(text("Requires DOS #2.XX/3.XX"));
@@ -100,21 +119,17 @@ void break_test() {
     normal_end();
 }
 
-// The error report: a line end (even at the start of a line), "Error" and the
-// number, " at pgm-ctr:" and the position. No line end follows it.
 void raise_run_time_error(RunTimeError error, ProgramPosition position) {
-    console_line_end();
-    console_write_bytes(text("Error"));
-    write_number_field(static_cast<uint8_t>(error));
-    console_write_bytes(text(" at pgm-ctr:"));
-    write_number_field(position.value);
+    show_error_report(error, position);
     normal_end(static_cast<uint8_t>(error));
 }
 
 // The normal end, in this order:
-//  1. give back the printer port while the break key still works: a port
-//     that fails only now (a spooler command) shows its error report, whose
-//     own normal end then finds the port given back;
+//  1. give back the printer port while the break key still works; when the
+//     run was to end normally and the port reports a fault only now (a
+//     spooler command that fails after taking the bytes), show its error
+//     report and end with its error. A run that ends otherwise (an error
+//     report of its own, an end from outside) keeps its own ending;
 //  2. let a BEL tone finish, speaker off, timer at its standard rate;
 //  3. (no files are open);
 //  4. cursor at the output position with its shape from the start; the
@@ -122,7 +137,15 @@ void raise_run_time_error(RunTimeError error, ProgramPosition position) {
 //  5. give back the handlers;
 //  6. end the process. Nothing goes to the printer here.
 void normal_end(uint8_t exit_status) {
-    printer_channel_finish(exit_status);
+#ifdef DORLPRINT_TEST_ACCESS
+    ++normal_end_count;
+#endif
+    PortEnd port = printer_channel_finish();
+    RunTimeError late_error = RunTimeError::printer_io_error;
+    if (exit_status == kExitNormal && printer_status_error(port.status, &late_error)) {
+        show_error_report(late_error, port.last_sent);
+        exit_status = static_cast<uint8_t>(late_error);
+    }
     tone_finish();
     console_finish();
     if (video_get_mode().mode != console_start_mode()) video_set_mode(console_start_mode());
@@ -131,3 +154,8 @@ void normal_end(uint8_t exit_status) {
     dos_handlers_restore();
     dos_exit(exit_status);
 }
+
+// The simulated PC's copy of the core lets the tests read this state.
+#ifdef DORLPRINT_TEST_ACCESS
+uint8_t normal_end_entries() { return normal_end_count; }
+#endif

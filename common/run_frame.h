@@ -29,7 +29,10 @@ void break_test();
 // Shows the error report for `error` at `position` and makes the normal end.
 [[noreturn]] void raise_run_time_error(RunTimeError error, ProgramPosition position);
 
-// END: gives back what program start took and ends the process.
+// END: gives back what program start took and ends the process. Every run
+// enters it once. When a run that was to end with kExitNormal finds that the
+// printer port fails only as it is given back, the normal end shows that
+// error report itself and ends with its error.
 [[noreturn]] void normal_end(uint8_t exit_status = kExitNormal);
 
 // Defined once by each program: program_start with its main flow. The

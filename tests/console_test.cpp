@@ -1,6 +1,6 @@
 #include "common/console.h"
 #include "common/run_frame.h"
-#include "tests/core_access.h"
+#include "common/test_access.h"
 #include "tests/support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "common/printer_channel.h"
-#include "tests/core_access.h"
+#include "common/test_access.h"
 #include "tests/support.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "common/test_access.h"
 #include "reset/nodorlprint.h"
 #include "setter/dorlprint.h"
 #include "tests/support.h"
@@ -137,7 +138,8 @@ TEST(PrinterFailure, SetterStopsBeforeAnyQuestion) {
 // A port that takes every byte but fails when it is given back (a spooler
 // command that fails afterwards): the screen never ends on the run's last
 // text alone, but on the error report for the last byte sent, on the line
-// below, as for a refused byte.
+// below, as for a refused byte. The normal end shows that report itself and
+// goes on to the end: it is entered once.
 struct FailureAtTheEndCase {
     const char* name;
     bool setter;
@@ -158,6 +160,7 @@ TEST_P(PrinterFailureAtTheEnd, IsReportedBelowWhatWasShown) {
     EXPECT_EQ(result.screen_text(), c.screen);
     EXPECT_EQ(result.exit_status, 57);
     EXPECT_FALSE(result.stalled);
+    EXPECT_EQ(normal_end_entries(), 1);
 }
 
 std::vector<SimKey> then_break(const std::string& typed) {

@@ -1,6 +1,7 @@
 #include "common/console.h"
 #include "common/printer_channel.h"
 #include "common/run_frame.h"
+#include "common/test_access.h"
 #include "tests/support.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST(NormalEnd, SetsTheNotedModeAgainWhenItChanged) {
 // fails after taking the bytes) shows the error report for the last byte
 // sent, below what was shown, and ends with its error; a run that ends
 // with an error report of its own keeps that one alone. The port is given
-// back once either way.
+// back once either way, and the normal end is entered once.
 TEST(NormalEnd, APortThatFailsAtTheEndShowsItsErrorReport) {
     struct FinishCase {
         const char* name;
@@ -146,6 +147,7 @@ TEST(NormalEnd, APortThatFailsAtTheEndShowsItsErrorReport) {
         EXPECT_EQ(result.exit_status, c.exit_status);
         EXPECT_EQ(result.screen_text(), c.screen);
         EXPECT_EQ(std::count(result.log.begin(), result.log.end(), "printer finish"), 1);
+        EXPECT_EQ(normal_end_entries(), 1);
         EXPECT_EQ(result.log.back(), "restore handlers");
     }
 }

@@ -77,8 +77,6 @@ bool events_break_take() { return break_requested.exchange(false); }
 
 // The host build's copy of these units lets the tests start afresh.
 #ifdef DORLPRINT_TEST_ACCESS
-#include "tests/windows/events_access.h"
-
 void events_reset() {
     break_requested.store(false);
     end_noted.store(false);

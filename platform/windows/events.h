@@ -75,3 +75,10 @@ uint8_t events_end_status();
 
 // Tests and clears the break request.
 bool events_break_take();
+
+#ifdef DORLPRINT_TEST_ACCESS
+// Forgets what was installed and noted, as at program start, so that each
+// test case starts afresh. Only the host build's copy of these units has it,
+// which the tests alone link; the programs, made by the cross build, do not.
+void events_reset();
+#endif

@@ -26,7 +26,7 @@
 #include "common/console.h"
 #include "common/run_frame.h"
 #include "platform/sim/sim.h"
-#include "tests/core_access.h"
+#include "common/test_access.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <string>

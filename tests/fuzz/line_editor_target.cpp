@@ -22,7 +22,7 @@
 #include "common/prompted_input.h"
 #include "common/run_frame.h"
 #include "platform/sim/sim.h"
-#include "tests/core_access.h"
+#include "common/test_access.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support.h"
 

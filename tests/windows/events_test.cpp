@@ -1,6 +1,5 @@
 // The console control events' reactions, and when an end is acted on.
 #include "platform/windows/events.h"
-#include "tests/windows/events_access.h"
 
 #include <gtest/gtest.h>
 
