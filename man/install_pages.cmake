@@ -1,5 +1,5 @@
-# Runs at install time: configures the manual pages for the prefix of this
-# install and installs them compressed, as Debian keeps manual pages
+# Runs at install time: configures the manual page for the prefix of this
+# install and installs it compressed, as Debian keeps manual pages
 # (gzip -9n: no name or time stamp, so the same page gives the same bytes).
 # The variables dorlprint_man_* and dorlprint_*dir come from man/CMakeLists.txt.
 foreach(kind datadir mandir)
@@ -21,3 +21,9 @@ foreach(page ${pages})
   file(INSTALL ${page}.gz DESTINATION ${mandir}/man1
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
+
+# nodorlprint(1) is dorlprint(1), which describes both programs: a relative
+# symbolic link, as Debian keeps a page under a second name, so that man,
+# apropos and mandb all find it. file(INSTALL) copies the link as a link.
+file(CREATE_LINK dorlprint.1.gz ${dorlprint_man_work}/nodorlprint.1.gz SYMBOLIC)
+file(INSTALL ${dorlprint_man_work}/nodorlprint.1.gz DESTINATION ${mandir}/man1)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks what the package debian_build.sh made in WORK_DIR holds, though it
 # was built under umask 077 inside someone else's git repository: exactly
-# the expected files with sane modes and owners, the libraries the programs
-# link, and the version and maintainer of the newest changelog entry. The
+# the expected files with sane modes and owners, nodorlprint's manual as a
+# link to the one page, the libraries the programs link, and the version and maintainer of the newest changelog entry. The
 # DOS programs are expected on x86, whose g++ makes 16-bit code, and with
 # them DOSBox among the suggestions.
 # Usage: check_package.sh WORK_DIR
@@ -25,8 +25,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-expected=(usr/bin/dorlprint usr/bin/nodorlprint
-  usr/share/man/man1/dorlprint.1.gz usr/share/man/man1/nodorlprint.1.gz
+expected=(usr/bin/dorlprint usr/bin/nodorlprint usr/share/man/man1/dorlprint.1.gz
   usr/share/doc/dorlprint/copyright usr/share/doc/dorlprint/changelog.gz)
 expected_suggests="cups-client"
 case $(dpkg-architecture -qDEB_HOST_ARCH_CPU) in
@@ -44,6 +43,9 @@ if [ "$actual" != "$wanted" ]; then
   fail "the package's files differ from the expected ones:"
   diff <(echo "$wanted") <(echo "$actual")
 fi
+# The one manual page describes both programs; nodorlprint's name is a link.
+grep -q ' \./usr/share/man/man1/nodorlprint\.1\.gz -> dorlprint\.1\.gz$' <<<"$contents" ||
+  fail "usr/share/man/man1/nodorlprint.1.gz is not a link to dorlprint.1.gz"
 # Directories 0755, programs 0755, everything else 0644, all owned by root.
 while read -r mode owner _ _ _ path; do
   case $mode in

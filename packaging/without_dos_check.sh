@@ -34,15 +34,13 @@ fail() {
 grep -q 'Leaving out the DOS programs.*refuses -m16' "$work/build.log" ||
   fail "the build's log does not say why the DOS programs are left out"
 contents=$(dpkg-deb --contents "$deb")
-for file in usr/bin/dorlprint usr/bin/nodorlprint usr/share/man/man1/dorlprint.1.gz usr/share/man/man1/nodorlprint.1.gz; do
+for file in usr/bin/dorlprint usr/bin/nodorlprint usr/share/man/man1/dorlprint.1.gz; do
   grep -q " \./$file\$" <<<"$contents" || fail "the package lacks $file"
 done
 grep -qi 'dos/' <<<"$contents" && fail "the package holds DOS files: $(grep -i 'dos/' <<<"$contents")"
 suggests=$(dpkg-deb --field "$deb" Suggests)
 grep -q dosbox <<<"$suggests" && fail "Suggests names dosbox: $suggests"
-for page in dorlprint nodorlprint; do
-  dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/man/man1/$page.1.gz" | gzip -dc |
-    sed -n '/^\.Sh FILES/,/^\.Sh EXIT/p' | grep -q '\.COM' && fail "$page(1) lists a DOS file"
-done
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man1/dorlprint.1.gz | gzip -dc |
+  sed -n '/^\.Sh FILES/,/^\.Sh EXIT/p' | grep -q '\.COM' && fail "dorlprint(1) lists a DOS file"
 [ "$failures" -eq 0 ] && echo "ok: host programs only, Suggests: $suggests"
 [ "$failures" -eq 0 ]

@@ -28,11 +28,10 @@ constexpr const char* kCommonHelp =
     "  LPT1=/dev/usb/lp0       a printer device (unset: /dev/usb/lp0, then /dev/lp0)\n"
     "  LPT1=FILE               a file, created if missing and appended to\n"
     "  LPT1='|COMMAND'         a spooler command, e.g. '|lp -d QUEUE -o raw'\n"
-    "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting: up to\n"
-    "                          86400, fractions allowed (unset: 20); any other\n"
-    "                          value is refused with exit status 2\n"
+    "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting\n"
+    "                          (unset: 20)\n"
     "\n"
-    "Ctrl-\\ (the terminal's quit key) is the break key: it ends the run at once.\n"
+    "Ctrl-\\ (the terminal's quit key) is the break key: it ends the run silently.\n"
     "\n"
     "Exit status: 0 normal end or break key; 1 a start-up check failed, or the\n"
     "terminal has no keyboard mode; 2 a wrong argument or LPT1_TIMEOUT; 24 printer\n"
@@ -54,7 +53,7 @@ void usage_line(FILE* out) { fprintf(out, "Usage: %s [-h | --help | --version]\n
     usage_line(stdout);
     fputs(program == Program::setter ? kSetterSummary : kResetSummary, stdout);
     fputs(kCommonHelp, stdout);
-    printf("See %s(1) for the rest.\n", diagnostics_program_name());
+    fputs("The manual, dorlprint(1), tells the rest for both programs.\n", stdout);
     finish_output(stdout, "help");
 }
 

@@ -28,11 +28,10 @@ constexpr const char* kCommonHelp =
     "                          'net use LPT1: \\\\server\\printer' sends them\n"
     "  LPT1=printer:NAME       the Windows printer queue NAME, as one RAW document\n"
     "  LPT1=FILE               a file, created if missing and appended to\n"
-    "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting: up to\n"
-    "                          86400, fractions allowed (unset: 20); any other\n"
-    "                          value is refused with exit status 2\n"
+    "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting\n"
+    "                          (unset: 20)\n"
     "\n"
-    "Ctrl-Break (or Ctrl-Pause) is the break key: it ends the run at once.\n"
+    "Ctrl-Break (or Ctrl-Pause) is the break key: it ends the run silently.\n"
     "\n"
     "Exit status: 0 normal end or break key; 1 a start-up check failed, or the\n"
     "console has no keyboard mode; 2 a wrong argument or LPT1_TIMEOUT; 24 printer\n"
@@ -68,7 +67,7 @@ void put_usage_line(TextOutput& text) {
     put_usage_line(text);
     text_output_put(text, program == Program::setter ? kSetterSummary : kResetSummary);
     text_output_put(text, kCommonHelp);
-    text_output_put(text, "See the README for the rest.\n");
+    text_output_put(text, "README.txt, beside the programs, tells the rest.\n");
     finish_output(text, "help");
 }
 

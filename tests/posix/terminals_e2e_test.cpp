@@ -112,12 +112,12 @@ std::set<std::string> paragraph_words(const std::string& text, const std::string
     return words;
 }
 
-void expect_help(const std::string& out, const std::string& usage, const std::string& name) {
+void expect_help(const std::string& out, const std::string& usage) {
     EXPECT_EQ(out.rfind(usage, 0), 0u) << out;
     for (const char* named : {"LPT1=", "LPT1_TIMEOUT=", "Ctrl-\\"}) {
         EXPECT_NE(out.find(named), std::string::npos) << "the help names " << named;
     }
-    EXPECT_NE(out.find(name + "(1)"), std::string::npos) << "the help names the manual page";
+    EXPECT_NE(out.find(" dorlprint(1)"), std::string::npos) << "the help names the one manual page of both programs";
     std::set<std::string> words = paragraph_words(out, "Exit status");
     for (const char* status : {"0", "1", "2", "24", "27", "57", "128+N"}) {
         EXPECT_TRUE(words.count(status)) << "the exit statuses include " << status;
@@ -158,7 +158,7 @@ TEST_P(CommandLine, DecidesBeforeAnythingIsDrawnOrSent) {
     const std::string hint = "Try '" + name + " --help' for more information.\n";
     switch (c.outcome) {
     case Outcome::help:
-        expect_help(run.standard_output(), usage, name);
+        expect_help(run.standard_output(), usage);
         EXPECT_EQ(run.standard_error(), "");
         break;
     case Outcome::version:

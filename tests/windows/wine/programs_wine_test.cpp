@@ -393,6 +393,9 @@ TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
         } else {
             EXPECT_EQ(out.substr(0, c.output_start.size()), c.output_start);
         }
+        if (c.output_start.rfind("Usage:", 0) == 0) {
+            EXPECT_NE(out.find("README.txt"), std::string::npos) << "the help points to the guide beside the programs";
+        }
         EXPECT_EQ(printed(), "");
     }
 }
