@@ -693,6 +693,29 @@ TEST_F(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
     expect_clean_end(run.before, run.after);
 }
 
+// Ctrl-Break while the answers are NUL bytes, which are skipped: a large
+// file of them (or a device that gives nothing else) never gives a key, and
+// the break is seen all the same, at the first question, with nothing
+// typed and no line end.
+TEST_F(DosPrograms, CtrlBreakIsSeenWhileNulBytesAreSkipped) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!program_on_path(tool)) GTEST_SKIP() << tool << " (Debian packages xvfb, xdotool) is not installed";
+    }
+    constexpr size_t kNulBytes = 4 << 20;  // seconds of reading for the emulator, long after the key comes
+    DosBoxSession session("svga_s3", Display::xvfb_window);
+    session.put_file("NULS.BIN", std::string(kNulBytes, '\0'));
+    RunDumps run_dumps = session.run("N", "DORLPRNT < NULS.BIN", "", printer_raises(2, kRaiseReadyMarker));
+    session.press_when_ready({"ctrl+Scroll_Lock"});
+    play(session);
+
+    RunSnapshots run = snapshots(session, run_dumps);
+    EXPECT_EQ(run.after.screen(), setter_screen(""));
+    expect_cursor(run.after, 3, static_cast<int>(kFirstQuestion.size()) + 1, kColourCursor);  // after "? "
+    EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
+    EXPECT_EQ(run.after.exit_status(), 0);
+    expect_clean_end(run.before, run.after);
+}
+
 // ---- the BEL tone ----
 
 // The tone of 144 ticks at divisor 2048 lasts about a quarter of a second:
