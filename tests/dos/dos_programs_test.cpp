@@ -470,6 +470,48 @@ TEST_F(DosPrograms, FailedStartUpChecksShowTheirMessageOverTheScreen) {
     expect_clean_end(session.snapshot("B2"), after_memory);
 }
 
+// Started in a graphics mode (12h, the VGA's 640 by 480), a failed check's
+// message would go to text memory that the display does not show: the
+// adapter's text mode comes first, as for the dialogue, and the message
+// stands at the top left of the cleared screen.
+TEST_F(DosPrograms, FailedStartUpChecksInAGraphicsModeAreShownInText) {
+    DosBoxSession session;
+    session.printer_script();
+    session.line("VIDEO 12");
+    session.dump("B1");
+    session.line("ver set 1 0");
+    session.line("DORLPRNT");
+    session.dump("A1");
+    session.line("ver set 5 0");
+    session.line("VIDEO 12");
+    session.dump("B2");
+    session.line("HOG 238 FF");  // as above: short of what NODORLPR.COM needs
+    session.line("NODORLPR");
+    session.dump("A2");
+    play(session);
+
+    struct Check {
+        const char* before;
+        const char* after;
+        std::string message;
+        int exit_status;  // -1: DOS 1, which has none
+    };
+    for (const Check& c : {Check{"B1", "A1", "Requires DOS #2.XX/3.XX", -1},
+                           Check{"B2", "A2", "Program too big to fit in memory", 1}}) {
+        SCOPED_TRACE(c.message);
+        Snapshot before = session.snapshot(c.before);
+        Snapshot after = session.snapshot(c.after);
+        ASSERT_EQ(before.dump.header.mode, 0x12);
+        EXPECT_EQ(after.dump.header.mode, 3);
+        EXPECT_EQ(after.screen(), c.message);
+        if (c.exit_status >= 0) {
+            EXPECT_EQ(after.exit_status(), c.exit_status);
+        }
+        EXPECT_TRUE(after.printer_bytes().empty());
+        expect_clean_end(before, after);
+    }
+}
+
 // ---- displays ----
 
 TEST_F(DosPrograms, FortyColumnModeWrapsAndErasesAcrossRows) {
