@@ -314,6 +314,31 @@ TEST_F(WineFixture, TheDialogueIsInTheConsolesOwnColoursAndTheNextCommandFollows
     }
 }
 
+// A console window larger than the PC screen (Windows' default is 120 by
+// 30; the 40-column screen in one of 60 columns) is cleared whole by the
+// dialogue's clear: nothing that was there before stays beside or below
+// it, and the next command follows the dialogue.
+TEST_F(WineFixture, AConsoleLargerThanTheScreenIsClearedWhole) {
+    struct Case {
+        const char* name;
+        int rows;
+        int columns;
+    };
+    const Case cases[] = {{"120 by 30", 30, 120}, {"60 by 28", 28, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string earlier(static_cast<size_t>(c.columns - 2), 'x');  // and the blank before the &
+        RunOptions o = wine_options("cmd", {"/c", "for /l %i in (1,1," + std::to_string(c.rows) + ") do @echo " +
+                                                      earlier + " & " + windows_path(kNodorlprint) + " & echo done"},
+                                    {"LPT1=" + windows_path(capture_)});
+        o.rows = c.rows;
+        o.columns = c.columns;
+        PtySession s(o);
+        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(s.screen().text(), reset_screen() + "\ndone");
+    }
+}
+
 // A console with less room than the PC screen shows the part that holds
 // the cursor: its cell with as much of its row to its left as fits, and the
 // question being answered.
