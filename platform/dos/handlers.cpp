@@ -9,6 +9,7 @@
 
 #include "platform/dos/handlers.h"
 #include "platform/dos/isr.h"
+#include "platform/dos/screen.h"
 
 #include <stddef.h>
 
@@ -97,8 +98,16 @@ void dos_set_current_psp(uint16_t segment) {
 
 }  // namespace
 
+// When a check is to fail, its message is written next, before console
+// start: a graphics mode gives way to its adapter's text mode first, as
+// console start would make it for the dialogue, since text memory is where
+// the message goes.
 void dos_handlers_install(FaultHandler on_fault, EndHandler) {
-    if (!startup_checks_passed() || installed) return;
+    if (!startup_checks_passed()) {
+        video_show_text_mode();
+        return;
+    }
+    if (installed) return;
     stacks_fill();
     fault_handler = on_fault;
     for (uint8_t i = 0; i < kHandlerCount; ++i) saved[i] = dos_get_vector(kHandlers[i].vector);

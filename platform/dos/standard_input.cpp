@@ -17,6 +17,7 @@ constexpr uint8_t kEndOfText = 0x1A;  // Ctrl-Z
 constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kDelete = 0x7F;
 constexpr Keystroke kEnterKey = {kCarriageReturn, 0x1C};
+constexpr Keystroke kNoKey = {0, 0};
 
 enum class Source : uint8_t { unknown, keyboard, redirected };
 
@@ -50,7 +51,8 @@ bool standard_input_redirected() {
     return source == Source::redirected;
 }
 
-// A NUL between CR and LF leaves them one line end.
+// A NUL between CR and LF leaves them one line end: it is no key, and the
+// CR's note stays.
 Keystroke standard_input_key() {
     for (;;) {
         uint8_t byte = kNul;
@@ -58,7 +60,7 @@ Keystroke standard_input_key() {
             at_end = true;
             return kEnterKey;
         }
-        if (byte == kNul) continue;
+        if (byte == kNul) return kNoKey;
         bool second_of_pair = after_carriage_return && byte == kLineFeed;
         after_carriage_return = byte == kCarriageReturn;
         if (second_of_pair) continue;

@@ -13,8 +13,11 @@ bool standard_input_redirected();
 // The next key of the answers, one byte of standard input at a time:
 //   CR, LF, or CR LF once   Enter
 //   1Ah (Ctrl-Z), the end   Enter, and Enter for every key after it
-//   00h                     skipped, so that text saved as UTF-16 reads as
-//                           its ASCII characters
+//   00h                     no key (0000h, which the line editor ignores),
+//                           so that text saved as UTF-16 reads as its ASCII
+//                           characters; each is a pass of the key wait of
+//                           its own, whose break test sees a Ctrl-Break
+//                           while an input of nothing but NULs is read
 //   every other byte        the key of that character of code page 437, so
 //                           ESC is Esc; the marks of UTF-8 and UTF-16
 //                           (EF BB BF, FF FE, FE FF) are characters above 127,

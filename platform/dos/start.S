@@ -13,8 +13,10 @@
 #  4. If it fits: move ESP, the whole register with its upper half zero, to
 #     the program's stack, zero .bss (DOS does not) and, on DOS 2 and
 #     later, shrink the block to the program's size (INT 21h AH=4Ah).
-#     If it does not fit, stay on the stack DOS gave: the program then only
-#     shows its start-up message, which needs neither .bss nor more stack.
+#     If it does not fit, move the stack to the top of the granted block:
+#     DOS may have put it at FFFEh, past the block's end (in memory that is
+#     another program's, or the display's). The program then only shows
+#     its start-up message, which needs neither .bss nor more stack.
 #  5. Run the static constructors, then program_entry(), which ends the
 #     process through INT 21h AH=4Ch and never comes back.
 #
@@ -81,7 +83,8 @@ _start:
 2:      movb $1, startup_memory_ok
         jmp 3f
 
-1:      movzwl %sp, %esp
+1:      shlw $4, %ax                    # the block's bytes: less than 64 KiB here
+        movzwl %ax, %esp
 
 3:      movw $__init_array_start, %si
 4:      cmpw $__init_array_end, %si

@@ -5,6 +5,7 @@
 #include "platform/video.h"
 
 #include "platform/dos/pc.h"
+#include "platform/dos/screen.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ constexpr uint8_t kMonoPalette[17] = {0x00, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 
                                       0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x00};
 
 // What the BIOS data area keeps of the screen.
+constexpr uint16_t kBiosMode = 0x49;       // the mode
 constexpr uint16_t kBiosColumns = 0x4A;    // columns of the mode
 constexpr uint16_t kBiosPageStart = 0x4E;  // offset of the displayed page
 constexpr uint16_t kBiosCrtcPort = 0x63;   // the adapter's CRT controller
@@ -97,6 +99,15 @@ void video_set_mode(uint8_t mode) {
 uint8_t video_text_mode(uint8_t mode) {
     if (is_text_mode(mode)) return mode;
     return far_load_word(kBiosDataSegment, kBiosCrtcPort) == kMonoCrtcPort ? kModeText80Mono : kModeText80Colour;
+}
+
+// Also run with .bss as DOS left it (a failed start-up check): it reads
+// none. The mode is the one the BIOS data area keeps, as INT 10h AH=0Fh
+// gives it.
+void video_show_text_mode() {
+    uint8_t mode = far_load_byte(kBiosDataSegment, kBiosMode);
+    uint8_t text_mode = video_text_mode(mode);
+    if (text_mode != mode) video_set_mode(text_mode);
 }
 
 // The BIOS data area's columns and page start; its rows from the EGA on. A

@@ -46,6 +46,9 @@ struct Display {
     SHORT origin_y;
     // The part of the screen the buffer shows from there.
     ScreenView view;
+    // The window beside and below the screen has been blanked: once the
+    // whole screen is the program's, so is the window it stands in.
+    bool window_blanked;
     bool finished;  // the cursor has gone to the fresh line
 };
 
@@ -84,6 +87,45 @@ ScreenView view_in(const ConsoleWindow& found) {
 
 WORD console_attributes(uint8_t attribute) {
     return attribute == kNormalAttribute ? console_normal_attributes() : attribute;
+}
+
+bool wholly_the_programs() {
+    for (Row row : display.rows) {
+        if (row == Row::foreign) return false;
+    }
+    return true;
+}
+
+// Blanks `count` cells of the buffer from `x`, `y` on, in the console's
+// own colours.
+void blank_cells(SHORT x, SHORT y, SHORT count) {
+    if (count <= 0) return;
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(console_output(), L' ', static_cast<DWORD>(count), COORD{x, y}, &done);
+    FillConsoleOutputAttribute(console_output(), console_normal_attributes(), static_cast<DWORD>(count), COORD{x, y},
+                               &done);
+}
+
+// A window wider or taller than the screen (Windows' default console is
+// 120 by 30) would keep earlier output beside and below the dialogue: the
+// cells of the window that the screen does not cover are blanked, once,
+// when the screen has become wholly the program's (its clear).
+void blank_window_around_screen(const ConsoleWindow& found) {
+    const SMALL_RECT& window = found.window;
+    SHORT screen_left = display.origin_x;
+    SHORT screen_right = static_cast<SHORT>(display.origin_x + display.view.columns);  // past its last column
+    SHORT screen_top = display.origin_y;
+    SHORT screen_bottom = static_cast<SHORT>(display.origin_y + display.view.rows);  // past its last row
+    SHORT right = window.Right < found.buffer.X ? window.Right : static_cast<SHORT>(found.buffer.X - 1);
+    SHORT bottom = window.Bottom < found.buffer.Y ? window.Bottom : static_cast<SHORT>(found.buffer.Y - 1);
+    for (SHORT y = window.Top; y <= bottom; ++y) {
+        if (y < screen_top || y >= screen_bottom) {
+            blank_cells(window.Left, y, static_cast<SHORT>(right - window.Left + 1));
+            continue;
+        }
+        blank_cells(window.Left, y, static_cast<SHORT>(screen_left - window.Left));
+        blank_cells(screen_right, y, static_cast<SHORT>(right - screen_right + 1));
+    }
 }
 
 // Writes row `row` of the screen, the part of it in view, at its place in
@@ -151,6 +193,7 @@ void display_init() {
     display.bell = false;
     display.shown_cursor = ShownCursor{};
     display.view = ScreenView{0, 0, 0, 0};
+    display.window_blanked = false;
     display.finished = false;
 }
 
@@ -210,6 +253,10 @@ void display_sync() {
     ScreenView view = view_in(found);
     if (view.top != display.view.top || view.left != display.view.left) mark_rows(Row::changed);
     display.view = view;
+    if (!display.window_blanked && wholly_the_programs()) {
+        blank_window_around_screen(found);
+        display.window_blanked = true;
+    }
     for (int row = view.top; row < view.top + view.rows; ++row) {
         if (display.rows[row] != Row::changed) continue;
         write_row(static_cast<uint8_t>(row));

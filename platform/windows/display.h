@@ -4,9 +4,11 @@
 // bits the console reads as the PC's adapter does; the normal attribute is
 // drawn in the console's own colours as found. A buffer with less room
 // below and right of that corner than the PC screen needs shows the part
-// that holds the cursor (platform/host/screen_view.h). display_redraw()
-// writes every row the program has stored in again (the console's size
-// changed).
+// that holds the cursor (platform/host/screen_view.h); a window larger
+// than the screen is blanked beside and below it once the screen is wholly
+// the program's (its clear), so nothing earlier stays next to the
+// dialogue. display_redraw() writes every row the program has stored in
+// again (the console's size changed).
 #pragma once
 
 #include "platform/host/display.h"

@@ -12,6 +12,7 @@
 #include "platform/windows/display.h"
 #include "platform/windows/events.h"
 #include "platform/windows/key_events.h"
+#include "platform/windows/key_record.h"
 #include "platform/windows/wait.h"
 
 #include <windows.h>
@@ -56,12 +57,6 @@ void start_once() {
     answer_decoder_reset(keys.decoder);
     if (keys.source == KeySource::stream) keys.file_type = GetFileType(console_key_handle());
     keys.at_end = keys.source == KeySource::none;
-}
-
-ConsoleKeyEvent key_event_of(const KEY_EVENT_RECORD& record) {
-    return ConsoleKeyEvent{record.bKeyDown ? KeyDirection::down : KeyDirection::up, record.wVirtualKeyCode,
-                           record.wVirtualScanCode, static_cast<uint16_t>(record.uChar.UnicodeChar),
-                           record.dwControlKeyState};
 }
 
 // Takes console events until one gives a keystroke or none is left. Mouse,

@@ -42,7 +42,7 @@ namespace {
 constexpr DWORD kEndOfFile = 0xFFFFFFFF;
 
 struct Port {
-    PortTarget target{PortKind::device, kDefaultDevice, sizeof kDefaultDevice - 1};
+    PortTarget target{PortKind::device, kDefaultDevice, sizeof kDefaultDevice - 1, nullptr, 0};
     int timeout_ms = kDefaultTimeoutMs;
     bool open = false;
     HANDLE handle = INVALID_HANDLE_VALUE;  // a device or file
@@ -62,6 +62,23 @@ char setting[kEnvironmentValueBytes];
 // as the system's calls take them: UTF-16, NUL-terminated and writable.
 wchar_t wide_name[kSystemTextUnits + 1];
 wchar_t document_name[kSystemTextUnits + 1];
+
+// Windows' answer for the path LPT1 names, which the target's name may be
+// a part of: a full path can be longer than the value.
+char full_path[kEnvironmentValueBytes];
+wchar_t wide_full_path[kSystemTextUnits + 1];
+
+// GetFullPathNameW, which tells a device from a file by the rules of this
+// version of Windows; a path it cannot make full is a file, whose opening
+// says what is wrong with it.
+SettingText full_path_of(SettingText path) {
+    if (unicode_wide_from_utf8(path.start, path.length, wide_name, kSystemTextUnits + 1) == 0) {
+        return SettingText{full_path, 0};
+    }
+    DWORD length = GetFullPathNameW(wide_name, kSystemTextUnits + 1, wide_full_path, nullptr);
+    if (length == 0 || length > kSystemTextUnits) return SettingText{full_path, 0};
+    return SettingText{full_path, unicode_utf8_from_wide(wide_full_path, length, full_path, sizeof full_path)};
+}
 
 void convert_name() {
     unicode_wide_from_utf8(port.target.name, port.target.name_length, wide_name, kSystemTextUnits + 1);
@@ -128,7 +145,7 @@ bool port_read_settings() {
     }
     port.timeout_ms = timeout.ms;
     bool port_set = diagnostics_environment("LPT1", setting, sizeof setting);
-    port.target = port_target_from_setting(port_set ? setting : nullptr);
+    port.target = port_target_from_setting(port_set ? setting : nullptr, full_path_of);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/windows/port_notes.h"
 
 #include "platform/host/port_setting.h"
-#include "platform/windows/device_names.h"
 #include "platform/windows/diagnostics.h"
 #include "platform/windows/text_output.h"
 
@@ -40,13 +39,11 @@ void report_unreachable(const PortTarget& target, int timeout_ms) {
         text_output_put(line, kQueueMark);
         text_output_put(line, "'");
         break;
-    case Unreachable::device_name: {
-        DeviceNameMatch device = device_name_in(target.name, target.name_length);
+    case Unreachable::device_name:
         put_prefix(line, target);
         text_output_put(line, "not a file: Windows would take it for the device ");
-        text_output_put_bytes(line, device.name, device.length);
+        text_output_put_bytes(line, target.device, target.device_length);
         break;
-    }
     case Unreachable::system_error:
         put_prefix(line, target);
         diagnostics_put_system_message(line, notes.unreachable_error);

@@ -21,11 +21,11 @@ bool begins_with(SettingText text, const char* prefix, Letters letters) {
     return true;
 }
 
-PortTarget target(PortKind kind, SettingText name) { return PortTarget{kind, name.start, name.length}; }
+PortTarget target(PortKind kind, SettingText name) { return PortTarget{kind, name.start, name.length, nullptr, 0}; }
 
 }  // namespace
 
-PortTarget port_target_from_setting(const char* setting) {
+PortTarget port_target_from_setting(const char* setting, FullPathLookup full_path_of) {
     SettingText value = setting_value(setting);
     if (value.length == 0) return target(PortKind::device, SettingText{kDefaultDevice, sizeof kDefaultDevice - 1});
     if (begins_with(value, kQueueMark, Letters::any_case)) {
@@ -34,7 +34,17 @@ PortTarget port_target_from_setting(const char* setting) {
         return target(name.length == 0 ? PortKind::no_queue : PortKind::queue, name);
     }
     if (begins_with(value, kDevicePrefix, Letters::exact)) return target(PortKind::device, value);
-    DeviceNameMatch device = device_name_in(value.start, value.length);
-    if (device.kind == DeviceName::bare) return target(PortKind::device, SettingText{device.name, device.length});
-    return target(device.kind == DeviceName::none ? PortKind::file : PortKind::not_a_file, value);
+    // A device's name alone is opened by the full path Windows gives it.
+    SettingText full_path = full_path_of(value);
+    DeviceNameMatch device = device_name_in(value.start, value.length, full_path.start, full_path.length);
+    switch (device.kind) {
+    case DeviceName::none: return target(PortKind::file, value);
+    case DeviceName::bare: return target(PortKind::device, full_path);
+    case DeviceName::console:
+    case DeviceName::in_path: break;
+    }
+    PortTarget refused = target(PortKind::not_a_file, value);
+    refused.device = device.name;
+    refused.device_length = device.length;
+    return refused;
 }

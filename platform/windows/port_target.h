@@ -5,6 +5,8 @@
 // Pure code: it builds and is tested on every host. Values are UTF-8.
 #pragma once
 
+#include "platform/host/port_setting.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -22,7 +24,14 @@ struct PortTarget {
     PortKind kind;
     const char* name;  // the device or file path, or the queue's name
     size_t name_length;
+    const char* device;  // for not_a_file: the device Windows would take it for
+    size_t device_length;
 };
+
+// Windows' own answer for a path: the full path GetFullPathNameW makes of
+// it, in UTF-8, \\.\NAME for a device; empty when it makes none. It lasts
+// as long as the target does.
+using FullPathLookup = SettingText (*)(SettingText path);
 
 // The LPT1 device. `net use LPT1: \\server\printer` redirects this same
 // name, so a DOS-era office set-up reaches its shared printer through it.
@@ -39,9 +48,10 @@ constexpr char kQueueMark[] = "printer:";
 //   printer:NAME                         the queue NAME (no_queue when NAME
 //                                        is blank)
 //   \\.\NAME                             that device
-//   a reserved device name alone         that device (platform/windows/
-//                                        device_names.h)
+//   a device's name alone                that device, by the full path
+//                                        `full_path_of` gives
+//                                        (platform/windows/device_names.h)
 //   a path Windows takes for a device    not_a_file (the console's names
 //                                        alone too)
 //   anything else                        a file at that path
-PortTarget port_target_from_setting(const char* setting);
+PortTarget port_target_from_setting(const char* setting, FullPathLookup full_path_of);

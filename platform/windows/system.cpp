@@ -3,6 +3,7 @@
 #include "platform/system.h"
 
 #include "platform/host/exit_status.h"
+#include "platform/windows/close_wait.h"
 #include "platform/windows/console.h"
 #include "platform/windows/control.h"
 #include "platform/windows/diagnostics.h"
@@ -17,12 +18,22 @@ namespace {
 // Any version passes the check; this is what the host reports.
 constexpr DosVersion kHostVersion = {5, 0};
 
+enum class CloseWaitAllowed : uint8_t { yes, no };
+
 // 1. the console's cursor to a fresh line below everything shown, while
 //    the output mode still processes line feeds;
-// 2. the console's modes and cursor as found;
-// 3. the control handler and the fault handlers.
-void give_back() {
+// 2. in a console that closes with the program, the port's lines and a
+//    key waited for, so that all of it can be read
+//    (platform/windows/close_prompt.h), while the keyboard mode and the
+//    control handler are still there;
+// 3. the console's modes and cursor as found;
+// 4. the control handler and the fault handlers.
+void give_back(CloseWaitAllowed close_wait = CloseWaitAllowed::yes) {
     display_finish();
+    if (close_wait == CloseWaitAllowed::yes && close_wait_due()) {
+        port_report();
+        close_wait_for_key();
+    }
     console_restore();
     control_remove();
     faults_remove();
@@ -32,7 +43,7 @@ void give_back() {
 // end and echo it: the run ends before anything is drawn or sent, as a
 // failed start-up check does, with a line that says why.
 [[noreturn]] void fail_without_keyboard_mode(DWORD error) {
-    give_back();
+    give_back(CloseWaitAllowed::no);
     TextOutput line;
     diagnostics_line_begin(line);
     text_output_put(line, "the console cannot be put into its keyboard mode: ");
@@ -78,7 +89,8 @@ void dos_handlers_restore() { give_back(); }
 // 1. the console given back, whatever path led here;
 // 2. an end by a control event that came while bytes went to the printer
 //    and was kept back until now, in the exit status;
-// 3. what there is to say about the printer port, on standard error;
+// 3. what there is to say about the printer port, on standard error
+//    (said already when a key was waited for);
 // 4. the end of the process.
 void dos_exit(uint8_t status) {
     give_back();

@@ -470,6 +470,48 @@ TEST_F(DosPrograms, FailedStartUpChecksShowTheirMessageOverTheScreen) {
     expect_clean_end(session.snapshot("B2"), after_memory);
 }
 
+// Started in a graphics mode (12h, the VGA's 640 by 480), a failed check's
+// message would go to text memory that the display does not show: the
+// adapter's text mode comes first, as for the dialogue, and the message
+// stands at the top left of the cleared screen.
+TEST_F(DosPrograms, FailedStartUpChecksInAGraphicsModeAreShownInText) {
+    DosBoxSession session;
+    session.printer_script();
+    session.line("VIDEO 12");
+    session.dump("B1");
+    session.line("ver set 1 0");
+    session.line("DORLPRNT");
+    session.dump("A1");
+    session.line("ver set 5 0");
+    session.line("VIDEO 12");
+    session.dump("B2");
+    session.line("HOG 238 FF");  // as above: short of what NODORLPR.COM needs
+    session.line("NODORLPR");
+    session.dump("A2");
+    play(session);
+
+    struct Check {
+        const char* before;
+        const char* after;
+        std::string message;
+        int exit_status;  // -1: DOS 1, which has none
+    };
+    for (const Check& c : {Check{"B1", "A1", "Requires DOS #2.XX/3.XX", -1},
+                           Check{"B2", "A2", "Program too big to fit in memory", 1}}) {
+        SCOPED_TRACE(c.message);
+        Snapshot before = session.snapshot(c.before);
+        Snapshot after = session.snapshot(c.after);
+        ASSERT_EQ(before.dump.header.mode, 0x12);
+        EXPECT_EQ(after.dump.header.mode, 3);
+        EXPECT_EQ(after.screen(), c.message);
+        if (c.exit_status >= 0) {
+            EXPECT_EQ(after.exit_status(), c.exit_status);
+        }
+        EXPECT_TRUE(after.printer_bytes().empty());
+        expect_clean_end(before, after);
+    }
+}
+
 // ---- displays ----
 
 TEST_F(DosPrograms, FortyColumnModeWrapsAndErasesAcrossRows) {
@@ -688,6 +730,29 @@ TEST_F(DosPrograms, CtrlBreakFromTheKeyboardEndsTheRunSilently) {
     // follows it is the next one.
     run = snapshots(session, redirected);
     EXPECT_EQ(run.after.screen(), setter_screen(""));
+    EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
+    EXPECT_EQ(run.after.exit_status(), 0);
+    expect_clean_end(run.before, run.after);
+}
+
+// Ctrl-Break while the answers are NUL bytes, which are skipped: a large
+// file of them (or a device that gives nothing else) never gives a key, and
+// the break is seen all the same, at the first question, with nothing
+// typed and no line end.
+TEST_F(DosPrograms, CtrlBreakIsSeenWhileNulBytesAreSkipped) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!program_on_path(tool)) GTEST_SKIP() << tool << " (Debian packages xvfb, xdotool) is not installed";
+    }
+    constexpr size_t kNulBytes = 4 << 20;  // seconds of reading for the emulator, long after the key comes
+    DosBoxSession session("svga_s3", Display::xvfb_window);
+    session.put_file("NULS.BIN", std::string(kNulBytes, '\0'));
+    RunDumps run_dumps = session.run("N", "DORLPRNT < NULS.BIN", "", printer_raises(2, kRaiseReadyMarker));
+    session.press_when_ready({"ctrl+Scroll_Lock"});
+    play(session);
+
+    RunSnapshots run = snapshots(session, run_dumps);
+    EXPECT_EQ(run.after.screen(), setter_screen(""));
+    expect_cursor(run.after, 3, static_cast<int>(kFirstQuestion.size()) + 1, kColourCursor);  // after "? "
     EXPECT_EQ(hex(run.after.printer_bytes()), kResetStream);
     EXPECT_EQ(run.after.exit_status(), 0);
     expect_clean_end(run.before, run.after);

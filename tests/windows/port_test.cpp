@@ -6,9 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace {
+
+// Windows' answer as the test sets it: the full path of each value asked
+// for, and a file in the current folder for any other.
+std::map<std::string, std::string> windows_answers;
+std::string last_answer;
+
+SettingText full_path_as_set(SettingText path) {
+    std::string value(path.start, path.length);
+    auto found = windows_answers.find(value);
+    last_answer = found != windows_answers.end() ? found->second : "C:\\work\\" + value;
+    return SettingText{last_answer.data(), last_answer.size()};
+}
 
 TEST(WindowsPortStatus, WindowsErrorsBecomeOneJudgedBit) {
     constexpr uint32_t kAccessDenied = 5;
@@ -89,18 +102,47 @@ TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
         {"c:/forms/Büro.prn", PortKind::file, "c:/forms/Büro.prn"},
         {" capture.prn\t", PortKind::file, "capture.prn"},
         {"\t\\\\.\\LPT2 ", PortKind::device, "\\\\.\\LPT2"},
-        // Windows' reserved device names (device_names_test.cpp).
-        {"COM1:", PortKind::device, "COM1"},
-        {"PRN", PortKind::device, "PRN"},
-        {" PRN ", PortKind::device, "PRN"},
+        // What Windows takes for a device (device_names_test.cpp).
+        {"COM1:", PortKind::device, "\\\\.\\COM1"},
+        {"PRN", PortKind::device, "\\\\.\\PRN"},
+        {" PRN ", PortKind::device, "\\\\.\\PRN"},
         {"CON", PortKind::not_a_file, "CON"},
         {"C:\\t\\nul.txt", PortKind::not_a_file, "C:\\t\\nul.txt"},
+        {"COM1.log", PortKind::file, "COM1.log"},  // a file, where Windows says so
     };
+    windows_answers = {{"COM1:", "\\\\.\\COM1"},
+                       {"PRN", "\\\\.\\PRN"},
+                       {"CON", "\\\\.\\CON"},
+                       {"C:\\t\\nul.txt", "\\\\.\\nul"}};
     for (const Case& c : cases) {
         const char* shown = c.setting == nullptr ? "(unset)" : c.setting;
-        PortTarget target = port_target_from_setting(c.setting);
+        PortTarget target = port_target_from_setting(c.setting, full_path_as_set);
         EXPECT_EQ(target.kind, c.kind) << shown;
         EXPECT_EQ(std::string(target.name, target.name_length), c.name) << shown;
+    }
+}
+
+// One path, as two versions of Windows answer for it: refused where the
+// answer is a device, with that device's name for the line that says so,
+// and a file where it is not.
+TEST(WindowsPortTarget, APathIsRefusedOnlyWhereWindowsTakesItForADevice) {
+    struct Case {
+        const char* windows;
+        const char* answer;
+        PortKind kind;
+        const char* device;
+    };
+    const Case cases[] = {
+        {"Windows 10", "\\\\.\\COM1", PortKind::not_a_file, "COM1"},
+        {"Windows 11", "C:\\work\\reports\\COM1.txt", PortKind::file, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windows);
+        windows_answers = {{"reports\\COM1.txt", c.answer}};
+        PortTarget target = port_target_from_setting("reports\\COM1.txt", full_path_as_set);
+        EXPECT_EQ(target.kind, c.kind);
+        EXPECT_EQ(std::string(target.name, target.name_length), "reports\\COM1.txt");
+        EXPECT_EQ(target.device == nullptr ? "" : std::string(target.device, target.device_length), c.device);
     }
 }
 

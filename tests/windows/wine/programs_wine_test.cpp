@@ -24,6 +24,21 @@ const std::string kDorlprint = DORLPRINT_EXE;
 const std::string kNodorlprint = NODORLPRINT_EXE;
 const std::string kErrorRow24 = "Error 24  at pgm-ctr: 25";
 const std::string kErrorRow27 = "Error 27  at pgm-ctr: 25";
+const std::string kCloseWords = "Press any key to close this window.";
+
+// Run straight under wine, a program is alone in its console, as when
+// Explorer starts it, and so waits at its end for a key below the last
+// screen. This presses one once the words show, and gives the exit status;
+// the words are taken back, so the last screen is as the run left it.
+int exit_after_the_close_key(PtySession& s) {
+    // Their start: the words wrap in a console narrower than they are.
+    if (s.wait_for_text(kCloseWords.substr(0, kCloseWords.find(" to ")))) {
+        s.type(" ");
+    } else {
+        ADD_FAILURE() << "no wait for the close key: " << s.screen().text();
+    }
+    return s.wait_exit();
+}
 
 // A dialogue from start to end: the answers, each typed once its question
 // shows, and what the run leaves on the screen and sends.
@@ -59,7 +74,7 @@ protected:
             ASSERT_TRUE(row_is(s, 4 + 2 * static_cast<int>(i), answer_row(*questions[i], c.answers[i])));
             s.type("\r");
         }
-        EXPECT_EQ(s.wait_exit(), 0) << s.screen().text();
+        EXPECT_EQ(exit_after_the_close_key(s), 0) << s.screen().text();
         EXPECT_EQ(s.screen().text(), c.screen);
         EXPECT_EQ(s.screen().cursor_row(), c.cursor_row);
         EXPECT_EQ(s.screen().cursor_column(), 0);
@@ -102,14 +117,14 @@ TEST_F(WineFixture, AFileNamedInLpt1IsAppendedTo) {
     ASSERT_TRUE(write_capture(before));
     {
         PtySession s(wine_options(kNodorlprint, {}, {"LPT1=" + windows_path(capture_)}));
-        ASSERT_EQ(s.wait_exit(), 0) << s.screen().text();
+        ASSERT_EQ(exit_after_the_close_key(s), 0) << s.screen().text();
     }
     PtySession s(wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)}));
     ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
     s.type("y\r");
     ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
     s.type("y\r");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(exit_after_the_close_key(s), 0);
     EXPECT_EQ(printed(), hex(before) + " " + kResetStream + " " + kCondensedCompactStream);
 }
 
@@ -124,7 +139,7 @@ TEST_F(WineFixture, AFileHeldByAnotherRunIsATimeOutAndGetsNothingMixedIn) {
         RunOptions o = wine_options(kNodorlprint, {}, {"LPT1=" + windows_path(capture_), "LPT1_TIMEOUT=0.5"});
         o.stderr_path = dir_.path("err");
         PtySession second(o);
-        EXPECT_EQ(second.wait_exit(), 24);
+        EXPECT_EQ(exit_after_the_close_key(second), 24);
         EXPECT_EQ(second.screen().text(), kResetBanner + "\n\n\n\n" + kErrorRow24);
         std::string err = read_file(dir_.path("err"));
         EXPECT_NE(err.find("in use by another program or run"), std::string::npos) << err;
@@ -133,7 +148,7 @@ TEST_F(WineFixture, AFileHeldByAnotherRunIsATimeOutAndGetsNothingMixedIn) {
     first.type("y\r");
     ASSERT_TRUE(row_is(first, 6, kSecondQuestion)) << first.screen().text();
     first.type("y\r");
-    EXPECT_EQ(first.wait_exit(), 0);
+    EXPECT_EQ(exit_after_the_close_key(first), 0);
     EXPECT_EQ(printed(), kCondensedCompactStream);
 }
 
@@ -146,7 +161,7 @@ TEST_F(WineFixture, APathWindowsWouldTakeForADeviceIsRefused) {
     RunOptions o = wine_options(kNodorlprint, {}, {"LPT1=" + windows_path(path)});
     o.stderr_path = dir_.path("err");
     PtySession s(o);
-    EXPECT_EQ(s.wait_exit(), 57);
+    EXPECT_EQ(exit_after_the_close_key(s), 57);
     EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\nError 57  at pgm-ctr: 25");
     EXPECT_EQ(read_file(dir_.path("err")),
               "nodorlprint: LPT1 " + windows_path(path) + ": not a file: Windows would take it for the device nul\r\n");
@@ -155,7 +170,7 @@ TEST_F(WineFixture, APathWindowsWouldTakeForADeviceIsRefused) {
 
 TEST_F(WineFixture, ADeviceNameAloneIsThatDevice) {
     PtySession s(wine_options(kNodorlprint, {}, {"LPT1=NUL"}));
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(exit_after_the_close_key(s), 0);
     EXPECT_EQ(s.screen().text(), reset_screen());
 }
 
@@ -166,7 +181,7 @@ class Answers : public WineFixture, public ::testing::WithParamInterface<AnswerR
 TEST_P(Answers, FirstAnswerDecidesWhetherCompactPrintIsSet) {
     PtySession s(wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)}));
     ASSERT_EQ(answer_as_rule_says(s, GetParam(), Writes::one_a_key), "");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(exit_after_the_close_key(s), 0);
     EXPECT_EQ(printed(), setter_stream(GetParam().answer, Answer::not_yes));
 }
 
@@ -209,7 +224,7 @@ TEST_F(WineFixture, Lpt1DeviceFailuresBecomeTheirRunTimeErrors) {
         PtySession s(o);
         std::optional<ErrorReport> report = parse_error_report(c.report);
         ASSERT_TRUE(report.has_value()) << c.report;
-        EXPECT_EQ(s.wait_exit(), report->error);
+        EXPECT_EQ(exit_after_the_close_key(s), report->error);
         EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + c.report);
         std::string err = read_file(dir_.path("err"));
         if (c.reason_line) {
@@ -243,7 +258,7 @@ TEST_F(WineFixture, ALpt1DeviceThatTakesNoByteIsATimeOutAfterLpt1Timeout) {
         RunOptions o = wine_options(kNodorlprint, {}, {"LPT1_TIMEOUT=0.5"});
         o.stderr_path = dir_.path("err");
         PtySession s(o);
-        EXPECT_EQ(s.wait_exit(), 24);
+        EXPECT_EQ(exit_after_the_close_key(s), 24);
         EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + kErrorRow24);
         std::string err = read_file(dir_.path("err"));
         EXPECT_NE(err.find("within 0.5 s (LPT1_TIMEOUT)"), std::string::npos) << err;
@@ -261,7 +276,7 @@ TEST_F(WineFixture, AKeyTypedWhileTheBannerShowsIsTheAnswerAndNothingMore) {
     s.type("n");
     ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "n"))) << s.screen().text();
     s.type("\r");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(exit_after_the_close_key(s), 0);
     EXPECT_EQ(s.screen().text(), setter_screen("n"));
     EXPECT_EQ(printed(), kResetStream);
 }
@@ -278,7 +293,7 @@ TEST_F(WineFixture, ANarrowConsoleGetsTheFortyColumnMode) {
     ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "abcdefgh"))) << "Backspace erases back across the row";
     EXPECT_EQ(s.screen().row(5), "");
     s.type("\r");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(exit_after_the_close_key(s), 0);
     EXPECT_EQ(printed(), kResetStream);
 }
 
@@ -314,6 +329,66 @@ TEST_F(WineFixture, TheDialogueIsInTheConsolesOwnColoursAndTheNextCommandFollows
                 EXPECT_EQ(look.background, 4) << "row " << row + 1 << ", column " << column + 1;
             }
         }
+    }
+}
+
+// Alone in its console, as Explorer starts it, a run waits for a key below
+// its last screen before it ends, since Windows would close the window at
+// once; the key ends it with its own status, and the words are taken back.
+// Run from a shell (cmd shares the console), or with its answers from a
+// pipe, it ends at once.
+TEST_F(WineFixture, AloneInItsConsoleARunWaitsForAKeyBeforeItEnds) {
+    {
+        PtySession s(wine_options(kNodorlprint, {}, {"LPT1=" + windows_path(capture_)}));
+        ASSERT_TRUE(row_is(s, 5, kCloseWords)) << s.screen().text();
+        EXPECT_EQ(s.screen().text(), reset_screen() + "\n" + kCloseWords);
+        EXPECT_EQ(s.wait_exit(500), -1) << "it ended without a key";
+        s.type("q");
+        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(s.screen().text(), reset_screen());
+        EXPECT_EQ(s.screen().cursor_row(), 4);
+        EXPECT_EQ(s.screen().cursor_column(), 0);
+    }
+    {
+        SCOPED_TRACE("from a shell");
+        PtySession s(wine_options("cmd", {"/c", windows_path(kNodorlprint)}, {"LPT1=" + windows_path(capture_)}));
+        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(s.screen().text(), reset_screen());
+    }
+    {
+        SCOPED_TRACE("answers from a pipe");
+        RunOptions o = wine_options(kDorlprint, {}, {"LPT1=" + windows_path(capture_)});
+        o.input = StandardInput::pipe;
+        PtySession s(o);
+        s.pipe_input("n\r\n");
+        s.close_pipe_input();
+        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(s.screen().text(), setter_screen("n"));
+    }
+}
+
+// A console window larger than the PC screen (Windows' default is 120 by
+// 30; the 40-column screen in one of 60 columns) is cleared whole by the
+// dialogue's clear: nothing that was there before stays beside or below
+// it, and the next command follows the dialogue.
+TEST_F(WineFixture, AConsoleLargerThanTheScreenIsClearedWhole) {
+    struct Case {
+        const char* name;
+        int rows;
+        int columns;
+    };
+    const Case cases[] = {{"120 by 30", 30, 120}, {"60 by 28", 28, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string earlier(static_cast<size_t>(c.columns - 2), 'x');  // and the blank before the &
+        RunOptions o = wine_options("cmd", {"/c", "for /l %i in (1,1," + std::to_string(c.rows) + ") do @echo " +
+                                                      earlier + " & " + windows_path(kNodorlprint) + " & echo done"},
+                                    {"LPT1=" + windows_path(capture_)});
+        o.rows = c.rows;
+        o.columns = c.columns;
+        PtySession s(o);
+        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(s.screen().text(), reset_screen() + "\ndone");
     }
 }
 
@@ -355,7 +430,7 @@ TEST_F(WineFixture, ASmallConsoleShowsThePartOfTheScreenThatHoldsTheCursor) {
                    s.screen().cursor_column() == c.second_cursor_column;
         })) << "the cursor at row " << s.screen().cursor_row() + 1 << ", column " << s.screen().cursor_column();
         s.type("\r");
-        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(exit_after_the_close_key(s), 0);
         EXPECT_EQ(printed(), kCondensedCompactStream);
     }
 }
