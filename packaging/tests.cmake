@@ -1,9 +1,13 @@
 # The tests of the manual pages, the release tarball and the Debian package,
-# included from packaging/CMakeLists.txt.
+# included from packaging/CMakeLists.txt. Their time limits stretch with
+# DORLPRINT_TEST_TIME_SCALE, as every other test's do.
+include(${PROJECT_SOURCE_DIR}/cmake/test_time_scale.cmake)
+dorlprint_test_seconds(lint_seconds 60)
+dorlprint_test_seconds(package_seconds 900)
 
 add_test(NAME manual_pages_lint
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/lint_manual_pages.sh ${DORLPRINT_CONFIGURED_MAN_PAGES})
-set_tests_properties(manual_pages_lint PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+set_tests_properties(manual_pages_lint PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${lint_seconds})
 
 # The release tarball and the packages as a packager makes them, in folders
 # of their own: dpkg-buildpackage from the tarball, its contents, lintian,
@@ -24,7 +28,7 @@ if(NOT DORLPRINT_SANITIZE)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/without_dos_check.sh ${CMAKE_CURRENT_BINARY_DIR}/without-dos)
   set(package_tests release_tarball debian_package_build debian_package_contents debian_package_lintian
                     debian_package_reproducible debian_package_without_dos)
-  set_tests_properties(${package_tests} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS package)
+  set_tests_properties(${package_tests} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${package_seconds} LABELS package)
   # Each build takes every core; run alone, it leaves the timing of the
   # other tests alone.
   set_tests_properties(debian_package_build debian_package_reproducible debian_package_without_dos
