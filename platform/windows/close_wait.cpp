@@ -29,6 +29,12 @@ uint32_t console_processes() {
     return GetConsoleProcessList(list, 2);
 }
 
+// Session 0 is the services' session: no one sees a console there.
+Session session() {
+    DWORD id = 0;
+    return ProcessIdToSessionId(GetCurrentProcessId(), &id) && id == 0 ? Session::services : Session::a_users;
+}
+
 // Takes the console's waiting events; true at the first key pressed, and
 // when the input has gone (nothing could end the wait then).
 bool key_pressed() {
@@ -98,7 +104,7 @@ bool close_wait_due() {
     asked = true;
     RunEnded ended = events_end_pending() ? RunEnded::by_a_console_event : RunEnded::by_the_program;
     return console_present() &&
-           close_wait_for(console_processes(), keys_from(console_key_source()), ended) == CloseWait::for_a_key;
+           close_wait_for(console_processes(), session(), keys_from(console_key_source()), ended) == CloseWait::for_a_key;
 }
 
 void close_wait_for_key() {
