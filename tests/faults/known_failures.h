@@ -2,7 +2,7 @@
 // the suite passes while it lists them. A file of glob patterns (fnmatch),
 // one a line, each matched against a whole report line
 // ("dorlprint capture ioctl#10 EIO ioctl(3<tty>, TCSETS, ...): did not end within
-// 10 s"); `#` starts a comment line, and blank lines are left out. The first
+// 30 s"); `#` starts a comment line, and blank lines are left out. The first
 // two words of a pattern are those of the lines it is for, the program and
 // the target, so that a run of one program and target knows which patterns
 // it must see.

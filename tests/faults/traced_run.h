@@ -50,8 +50,11 @@ inline constexpr const char* kCaptureFileName = "printer";
 
 // How long a run may take in all, before the time scale stretches it
 // (tests/time_scale.h). The programs are given an LPT1_TIMEOUT
-// well below it, so that every wait they make at the port ends first.
-constexpr int kRunLimitSeconds = 10;
+// well below it, so that every wait they make at the port ends first. It
+// only finds runs that hang, so it costs nothing where a run ends: it is
+// set for a sanitized program under strace on a machine whose every core is
+// busy, where even the run without a fault was seen to take over 10 s.
+constexpr int kRunLimitSeconds = 30;
 
 RunOutcome traced_run(const std::string& strace, const ProgramUnderTest& program, const Target& target,
                       const std::vector<std::string>& strace_options);

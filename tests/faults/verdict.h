@@ -12,7 +12,7 @@
 
 #include <string>
 
-// What went wrong, in a few words ("did not end within 10 s"; problems
+// What went wrong, in a few words ("did not end within 30 s"; problems
 // joined by "; "); empty when the run was sound. `failed` is the call the
 // fault was injected into; `sound` is the run without a fault.
 std::string run_problem(const RunOutcome& outcome, const RunOutcome& sound, const ProgramUnderTest& program,
