@@ -334,7 +334,11 @@ bool DosBoxSession::play() {
         status = finish(emulator, timeout);
     }
     std::string text = read_text(log);
-    if (!failure_.empty()) return false;
+    // DOSBox's own log says whether it started, and how far it came.
+    if (!failure_.empty()) {
+        failure_ += "\nDOSBox ended with status " + std::to_string(status) + "; its log:\n" + text;
+        return false;
+    }
     if (status != 0) {
         failure_ = status < 0 ? "DOSBox was stopped by the timeout" : "DOSBox failed with status " + std::to_string(status);
     } else if (text.find("Exit to error") != std::string::npos || text.find("Illegal read") != std::string::npos) {
