@@ -42,9 +42,15 @@ esac
 export WINEPREFIX=$prefix WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES=mscoree,mshtml=
 unset DISPLAY WAYLAND_DISPLAY
 
-for tool in wine wineboot wineserver; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed (Debian packages wine, wine64)" >&2; exit 1; }
+for tool in wine wineboot wineserver setarch; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed (Debian packages wine, wine64, util-linux)" >&2; exit 1; }
 done
+
+# The command that runs a wine program with the address space laid out the
+# same way every run, as wine.sh.in explains: a service or a system
+# process started here would otherwise fail now and then, silently, and so
+# would every process it starts later in the suite.
+fixed_layout=(setarch "$(uname -m)" -R)
 
 # Ends the prefix's wineserver and with it every wine process of the prefix.
 kill_server() {
@@ -79,8 +85,8 @@ case $action in
     done
     # The system processes wineboot leaves running inherit its output; a
     # file keeps them from holding ctest's pipe open.
-    timeout "$kCreateTimeout" wineboot --init >>"$log" 2>&1 </dev/null
-    timeout "$kKillTimeout" wine cmd /c exit >>"$log" 2>&1 </dev/null
+    timeout "$kCreateTimeout" "${fixed_layout[@]}" wineboot --init >>"$log" 2>&1 </dev/null
+    timeout "$kKillTimeout" "${fixed_layout[@]}" wine cmd /c exit >>"$log" 2>&1 </dev/null
     trap - ERR
     # The prefix comes with no printer port; each test that needs one makes
     # dosdevices/lpt1 itself.
@@ -90,13 +96,13 @@ case $action in
   printers)
     address_file=${3:?$usage}
     program=${4:?$usage}
-    CUPS_SERVER=$(cat -- "$address_file") timeout "$kKillTimeout" wine "$program" --version >/dev/null 2>>"$prefix.log" </dev/null
+    CUPS_SERVER=$(cat -- "$address_file") timeout "$kKillTimeout" "${fixed_layout[@]}" wine "$program" --version >/dev/null 2>>"$prefix.log" </dev/null
     # Opened for reading and writing, the FIFO never ends and never blocks
     # the open; the holder's two printer bytes go to NUL. The server's kill
     # in `remove` ends it.
     rm -f -- "$prefix.hold"
     mkfifo -- "$prefix.hold"
-    CUPS_SERVER=$(cat -- "$address_file") LPT1=NUL setsid wine "$program" <>"$prefix.hold" >>"$prefix.log" 2>&1 &
+    CUPS_SERVER=$(cat -- "$address_file") LPT1=NUL setsid "${fixed_layout[@]}" wine "$program" <>"$prefix.hold" >>"$prefix.log" 2>&1 &
     ;;
   remove)
     kill_server
