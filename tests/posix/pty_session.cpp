@@ -75,8 +75,9 @@ struct Report {
 void report_keys_left(int keys_left) {
     tcsetpgrp(0, getpgrp());
     struct termios left {};
-    const char* terminal = ttyname(0);
-    int own = terminal != nullptr ? open(terminal, O_RDONLY | O_NONBLOCK | O_NOCTTY) : -1;
+    // The terminal opened anew by its descriptor's name in /proc, which
+    // allocates nothing, where ttyname would.
+    int own = open("/proc/self/fd/0", O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (own >= 0 && tcgetattr(0, &left) == 0) {
         struct termios peek = left;
         peek.c_lflag &= ~static_cast<tcflag_t>(ICANON);
@@ -97,9 +98,36 @@ void set_limit(int resource, long bytes) {
     setrlimit(resource, &limit);
 }
 
+// The program's path, arguments and environment as execve takes them,
+// made before any fork: the test runs several sessions from threads of its
+// own, and a child of a threaded process may not allocate (another thread
+// may have held the allocator's lock at the fork, and the child would wait
+// on it for ever).
+struct Exec {
+    explicit Exec(const RunOptions& options) : path(options.program), arguments(options.arguments) {
+        environment = {"PATH=/usr/bin:/bin"};
+        if (!options.term.empty()) environment.push_back("TERM=" + options.term);
+        environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        argv.push_back(path.data());
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+    }
+    Exec(const Exec&) = delete;
+    Exec& operator=(const Exec&) = delete;
+
+    std::string path;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
 // In the program's process, once it stands where it should: its standard
-// descriptors, limits and signals as `options` say, then the program.
-[[noreturn]] void exec_program(const RunOptions& options, int input_read) {
+// descriptors, limits and signals as `options` say, then the program. Only
+// system calls from here on: see Exec.
+[[noreturn]] void exec_program(const RunOptions& options, const Exec& exec, int input_read) {
     if (options.input == StandardInput::pipe) dup2(input_read, 0);
     if (options.input == StandardInput::null) {
         int null = open("/dev/null", O_RDONLY);
@@ -116,31 +144,20 @@ void set_limit(int resource, long bytes) {
     }
     for (int fd = 3; fd < 256; ++fd) close(fd);
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) die("chdir");
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
-    if (!options.term.empty()) env.push_back("TERM=" + options.term);
-    env.insert(env.end(), options.environment.begin(), options.environment.end());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program_path = options.program;
-    std::vector<std::string> arguments = options.arguments;
-    std::vector<char*> argv = {program_path.data()};
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);
     signal(SIGHUP, options.sighup_ignored ? SIG_IGN : SIG_DFL);
     set_limit(RLIMIT_CORE, 0);  // a crash a test provokes leaves no core file
     if (options.data_limit > 0) set_limit(RLIMIT_DATA, options.data_limit);
     if (options.stack_limit > 0) set_limit(RLIMIT_STACK, options.stack_limit);
     if (options.file_size_limit >= 0) set_limit(RLIMIT_FSIZE, options.file_size_limit);
-    execve(program_path.c_str(), argv.data(), envp.data());
+    execve(exec.path.c_str(), exec.argv.data(), exec.envp.data());
     die("exec");
 }
 
 // Waits until the terminal holds `count` bytes of input, the lines typed
 // before the program starts; the line mode counts only whole lines.
-void wait_for_typed_ahead(size_t count) {
-    int64_t deadline = now_ms() + scaled_ms(kDefaultWaitMs);
+void wait_for_typed_ahead(size_t count, int64_t wait_ms) {
+    int64_t deadline = now_ms() + wait_ms;
     int held = 0;
     while (count > 0 && ioctl(0, FIONREAD, &held) == 0 && static_cast<size_t>(held) < count && now_ms() < deadline) {
         struct timespec pause = {0, 1000 * 1000};
@@ -153,7 +170,8 @@ void wait_for_typed_ahead(size_t count) {
 // program's (128 + the signal when a signal ended it), and the program's
 // wait status follows the first report. It ignores SIGHUP, so that when the
 // terminal goes away the program alone decides how its run ends.
-[[noreturn]] void run_session(const RunOptions& options, int report, int input_read, int keys_left) {
+[[noreturn]] void run_session(const RunOptions& options, const Exec& exec, int64_t typed_ahead_wait_ms, int report,
+                              int input_read, int keys_left) {
     // Nothing of the test's own (the other end of a pipe, a pty used as a
     // port) may stay open in the session.
     for (int fd = 3; fd < 1024; ++fd) {
@@ -174,7 +192,7 @@ void wait_for_typed_ahead(size_t count) {
     }
     tcgetattr(0, &r.modes);
     write_all(1, options.shell_output.data(), options.shell_output.size());
-    wait_for_typed_ahead(options.typed_ahead.size());
+    wait_for_typed_ahead(options.typed_ahead.size(), typed_ahead_wait_ms);
     pid_t program = fork();
     if (program < 0) die("fork");
     if (program == 0) {
@@ -183,7 +201,7 @@ void wait_for_typed_ahead(size_t count) {
         char go;
         if (read(ready[0], &go, 1) != 1) _exit(126);
         close(ready[0]);
-        exec_program(options, input_read);
+        exec_program(options, exec, input_read);
     }
     close(ready[0]);
     setpgid(program, program);
@@ -236,11 +254,13 @@ PtySession::PtySession(const RunOptions& options)
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
+    const Exec exec(options);
+    const int64_t typed_ahead_wait_ms = scaled_ms(kDefaultWaitMs);
     session_ = forkpty(&master_, nullptr, nullptr, &size);
     if (session_ < 0) die("forkpty");
     if (session_ == 0) {
         int input_read = input[0] >= 0 ? dup(input[0]) : -1;
-        run_session(options, report[1], input_read, keys_left[1]);
+        run_session(options, exec, typed_ahead_wait_ms, report[1], input_read, keys_left[1]);
     }
     write_all(master_, options.typed_ahead.data(), options.typed_ahead.size());
     close(report[1]);
@@ -480,17 +500,18 @@ void PtySession::stall_output() { set_output_flow(master_, TCOOFF); }
 void PtySession::resume_output() { set_output_flow(master_, TCOON); }
 
 DetachedRun::DetachedRun(const RunOptions& options) {
+    RunOptions detached = options;
+    if (detached.input == StandardInput::terminal || detached.input == StandardInput::pipe) {
+        detached.input = StandardInput::null;
+    }
+    const Exec exec(detached);
     program_ = fork();
     if (program_ < 0) die("fork");
     if (program_ == 0) {
         setsid();  // no controlling terminal
         int null = open("/dev/null", O_RDWR);
         for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
-        RunOptions detached = options;
-        if (detached.input == StandardInput::terminal || detached.input == StandardInput::pipe) {
-            detached.input = StandardInput::null;
-        }
-        exec_program(detached, -1);
+        exec_program(detached, exec, -1);
     }
 }
 
