@@ -230,6 +230,21 @@ constexpr long kDescriptorWaits[] = {
 #endif
 };
 
+// The state letter of /proc/PID/stat (R, S, T, Z, ...), 0 when the
+// process cannot be read.
+char process_state(pid_t pid) {
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    size_t end = stat.rfind(')');
+    return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
+}
+
+// A descriptor of the terminal's own side, the one the program holds, or -1.
+int open_terminal_side(int master) {
+    char name[256];
+    if (ptsname_r(master, name, sizeof name) != 0) return -1;
+    return open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
 bool asleep_in_descriptor_wait(pid_t pid) {
     std::string call = read_file("/proc/" + std::to_string(pid) + "/syscall");
     char* end = nullptr;
@@ -331,9 +346,7 @@ bool PtySession::type_all_at_once(const std::string& bytes) {
 }
 
 int PtySession::input_held() const {
-    char name[256];
-    if (ptsname_r(master_, name, sizeof name) != 0) return -1;
-    int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int terminal = open_terminal_side(master_);
     if (terminal < 0) return -1;
     int held = -1;
     if (ioctl(terminal, FIONREAD, &held) != 0) held = -1;
@@ -353,9 +366,8 @@ bool PtySession::wait_waiting(int timeout_ms) {
 
 bool PtySession::program_gone() const {
     if (program_ <= 0) return true;
-    std::string stat = read_file("/proc/" + std::to_string(program_) + "/stat");
-    size_t end = stat.rfind(')');
-    return end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] == 'Z' || stat[end + 2] == 'X';
+    char state = process_state(program_);
+    return state == 0 || state == 'Z' || state == 'X';
 }
 
 void PtySession::close_pipe_input() {
@@ -429,14 +441,7 @@ void PtySession::signal(int signal_number) {
 }
 
 bool PtySession::wait_stopped(int timeout_ms) {
-    std::string stat_path = "/proc/" + std::to_string(program_) + "/stat";
-    return wait_until(
-        [&] {
-            std::string stat = read_file(stat_path);
-            size_t end = stat.rfind(')');
-            return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
-        },
-        timeout_ms);
+    return wait_until([&] { return process_state(program_) == 'T'; }, timeout_ms);
 }
 
 void PtySession::resize(int rows, int columns) {
@@ -485,9 +490,7 @@ namespace {
 // Flow control on the terminal's own side, as the terminal driver applies
 // it after Ctrl-S: the program's writes wait while output is off.
 void set_output_flow(int master, int action) {
-    char name[256];
-    if (ptsname_r(master, name, sizeof name) != 0) return;
-    int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int terminal = open_terminal_side(master);
     if (terminal < 0) return;
     tcflow(terminal, action);
     close(terminal);
