@@ -208,8 +208,6 @@ struct termios quiet_modes() {
     return quiet;
 }
 
-struct termios run_modes() { return terminal.key_source == KeySource::terminal ? keyboard_modes() : quiet_modes(); }
-
 // A process in the background of its terminal would be stopped by SIGTTOU
 // for changing the modes: it leaves them to the foreground.
 bool in_foreground() { return tcgetpgrp(terminal.fd) == getpgrp(); }
@@ -250,13 +248,13 @@ bool terminal_enter_keyboard_mode(ModesFailure* failure) {
 }
 
 // A shell may have put its own modes on the terminal while the program was
-// stopped (kill -STOP, then fg).
-// Moved to the background meanwhile, the quiet modes are left as the
-// shell put them.
+// stopped (kill -STOP, then fg). The quiet modes are no key source's: in
+// the background, or when they cannot be set, the run goes on without them.
 bool terminal_renew_keyboard_mode() {
     if (!terminal.keyboard_mode) return true;
-    if (terminal.key_source != KeySource::terminal && !in_foreground()) return true;
-    return set_modes(run_modes());
+    if (terminal.key_source == KeySource::terminal) return set_modes(keyboard_modes());
+    if (in_foreground()) set_modes(quiet_modes());
+    return true;
 }
 
 // The quiet modes are given back only from the foreground: in the
