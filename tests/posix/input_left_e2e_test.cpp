@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <termios.h>
 
 #include <fstream>
@@ -69,6 +70,22 @@ TEST_F(InputLeft, WithAnswersFromAPipeTheTerminalShowsNothingTyped) {
     EXPECT_TRUE(s.modes_unchanged()) << s.modes_changed();
     EXPECT_EQ(s.keys_left(), "abc");
     EXPECT_EQ(printed(), kCondensedCompactStream);
+}
+
+// The echo comes back at every end, the signals' and a crash's included.
+TEST_F(InputLeft, WithAnswersFromAPipeEveryEndGivesTheEchoBack) {
+    for (int signal_number : {SIGTERM, SIGHUP, SIGUSR1}) {
+        SCOPED_TRACE(signal_number);
+        TempDir dir;
+        RunOptions o = options(kDorlprint, {"LPT1=" + dir.path("lpt1.prn")});
+        o.input = StandardInput::pipe;
+        PtySession s(o);
+        ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+        ASSERT_EQ(s.modes_now().c_lflag & ECHO, 0u);
+        s.signal(signal_number);
+        EXPECT_EQ(s.wait_exit(), 128 + signal_number);
+        EXPECT_TRUE(s.modes_unchanged()) << s.modes_changed();
+    }
 }
 
 // A run in the background of its terminal (`printf 'y\ny\n' | dorlprint &`)
