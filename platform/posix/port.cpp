@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,20 @@ void note_command_failure(int status) {
         port_report_command_failed("ended by signal %d", WTERMSIG(status));
     } else {
         port_report_command_failed("failed with exit status %d", WEXITSTATUS(status));
+    }
+}
+
+// A write that met a pipe with no reader left: the command, or the program
+// that read the FIFO, closed its end before it took every byte. The I/O
+// error alone would not say who went.
+void note_reader_gone() {
+    struct stat found {};
+    if (port.target.kind == PortKind::command) {
+        port_report_unreachable("closed its input before taking every byte");
+    } else if (fstat(port.fd, &found) == 0 && S_ISFIFO(found.st_mode)) {
+        port_report_unreachable("the program reading this FIFO closed it before taking every byte");
+    } else {
+        port_report_unreachable("%s", strerror(EPIPE));
     }
 }
 
@@ -126,7 +141,9 @@ int port_write(uint8_t byte) {
     }
     ssize_t n = write(port.fd, &byte, 1);
     if (n == 1) return 0;
-    return n < 0 ? errno : EAGAIN;
+    int error = n < 0 ? errno : EAGAIN;
+    if (error == EPIPE) note_reader_gone();
+    return error;
 }
 
 // The parallel port's lp driver has no poll: the port always looks ready,
