@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 namespace {
@@ -40,12 +41,16 @@ void open_missing_standard_descriptors() {
 }
 
 // --status ends as a byte sent to the port would: 0, or the run-time
-// error its state stands for; 1 when the lines could not be written.
+// error its state stands for. Lines that could not be written are said on
+// standard error, with status 1, as the help's are.
 [[noreturn]] void show_status() {
     RunTimeError error{};
     bool refused = printer_status_error(port_status_show(), &error);
-    bool written = fflush(stdout) == 0 && !ferror(stdout);
-    exit(refused ? static_cast<int>(error) : written ? EXIT_SUCCESS : EXIT_FAILURE);
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "%s: the status could not be written: %s\n", diagnostics_program_name(), strerror(errno));
+        exit(EXIT_FAILURE);
+    }
+    exit(refused ? static_cast<int>(error) : EXIT_SUCCESS);
 }
 
 }  // namespace

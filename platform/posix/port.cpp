@@ -118,7 +118,8 @@ int port_byte_wait_ms() {
 // file or FIFO, the port counts as busy. A filesystem without locks is named
 // at once, and the port written unlocked: the bytes of two runs could then
 // mix only if both ran at the same moment, while a capture file that could
-// never be used would lose every run's bytes.
+// never be used would lose every run's bytes. A parallel printer that
+// reports a fault counts as busy too (device_reports_fault()).
 int port_write(uint8_t byte) {
     if (port.target.kind == PortKind::path) {
         switch (int error = device_take_lock(port.fd)) {
@@ -134,6 +135,7 @@ int port_write(uint8_t byte) {
             return error;
         }
     }
+    if (port.target.kind == PortKind::path && device_reports_fault(port.fd)) return EAGAIN;
     ssize_t n = write(port.fd, &byte, 1);
     if (n == 1) {
         port.byte_taken = true;
@@ -192,9 +194,9 @@ uint8_t port_judge_timed_out(Waited waited) {
     return kPrinterTimeOut;
 }
 
-// lp.c fails a write at a printer that reports a fault with ENOSPC or EIO
-// (after sleeping 10 s: the driver's own wait, which LPT1_TIMEOUT cannot
-// shorten); its status lines tell off line from an error.
+// lp fails a write at a printer that reports a fault with ENOSPC or EIO
+// (after sleeping 10 s, when the fault came after port_write() looked);
+// the status lines tell off line from an error.
 uint8_t port_judge_refused(int error) {
     if (error == ENODEV) {
         port_report_unreachable("%s", kNotAttachedWords);

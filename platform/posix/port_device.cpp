@@ -1,5 +1,6 @@
 #include "platform/posix/port_device.h"
 
+#include "platform/host/printer_state.h"
 #include "platform/posix/port_target.h"
 #include "platform/posix/printer_devices.h"
 #include "platform/posix/wait.h"
@@ -23,7 +24,11 @@ struct Device {
     bool needs_lock;  // a file or FIFO
     bool locked;
     bool character;
+    bool parallel;  // lp, the parallel printer driver
 };
+
+// The parallel printer devices' major number (LP_MAJOR).
+constexpr unsigned kParallelPrinterMajor = 6;
 
 // usblp's own ioctl: the device ID as the printer gave it when it was
 // attached, after two bytes of its length (big-endian, the two included).
@@ -108,6 +113,7 @@ int device_open(const char* path) {
         bool known = fstat(fd, &found) == 0;
         device.needs_lock = known && (S_ISREG(found.st_mode) || S_ISFIFO(found.st_mode));
         device.character = known && S_ISCHR(found.st_mode);
+        device.parallel = device.character && major(found.st_rdev) == kParallelPrinterMajor;
     }
     return fd;
 }
@@ -134,6 +140,13 @@ int device_drain(int fd, int64_t left_ms) {
         if (port.revents & POLLOUT) return 0;
         if (left <= 0) return ETIMEDOUT;
     }
+}
+
+// lp fails a write only when nFault is low: with it high, out of paper and
+// off line are a printer that takes no byte, and the write says EAGAIN.
+bool device_reports_fault(int fd) {
+    uint8_t lines = 0;
+    return device.parallel && device_read_lines(fd, &lines) && !(lines & kPortLineNoError);
 }
 
 bool device_read_lines(int fd, uint8_t* lines) {

@@ -46,6 +46,12 @@ constexpr int device_wait_bound_ms(int timeout_ms, DeviceKind device, ByteTaken 
 // away meanwhile. Signals do not cut it short: the run is ending already.
 int device_drain(int fd, int64_t left_ms);
 
+// A parallel printer (lp) whose status lines report a fault: its driver
+// would sleep 10 s in the write before failing it, whatever LPT1_TIMEOUT
+// says, so the byte is held back while they do and waits as at a busy
+// printer. False at once for every other port.
+bool device_reports_fault(int fd);
+
 // LPGETSTATUS: the printer's port status lines (platform/host/
 // printer_state.h), where the driver answers.
 bool device_read_lines(int fd, uint8_t* lines);

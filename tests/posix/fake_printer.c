@@ -15,6 +15,12 @@
  *   FAKE_PRINTER_ID=TEXT        the IEEE 1284 device ID the driver gives
  *   FAKE_PRINTER_GONE=1         the printer is unplugged: writes fail with
  *                               ENODEV and poll says POLLHUP
+ *   FAKE_PRINTER_PARALLEL=1     the device is a parallel printer's (lp, major
+ *                               6) instead: a write is done at once or
+ *                               refused with EAGAIN, and one while the lines
+ *                               report a fault (08h clear) sleeps, as lp's
+ *                               does (2 s here, 10 s there), then fails with
+ *                               ENOSPC when they say out of paper, EIO else
  * Every other descriptor goes to the C library or the kernel as it is. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -80,12 +86,41 @@ static void settle(void) {
     received(transfer.byte);
 }
 
+static int parallel(void) { return setting("FAKE_PRINTER_PARALLEL", 0) != 0; }
+
+/* lp's write: the byte is on the port once the call returns. */
+static ssize_t parallel_write(unsigned char byte) {
+    long lines = setting("FAKE_PRINTER_LINES", 0x18);
+    if (!(lines & 0x08)) {
+        struct timespec sleep = {2, 0};
+        nanosleep(&sleep, NULL);
+        errno = (lines & 0x20) ? ENOSPC : EIO;
+        return -1;
+    }
+    long takes = setting("FAKE_PRINTER_TAKES", -1);
+    if (takes >= 0 && transfer.bytes_done >= takes) {
+        errno = EAGAIN;
+        return -1;
+    }
+    ++transfer.bytes_done;
+    received(byte);
+    return 1;
+}
+
+/* The programs call fstat (the C library's own since 2.33). */
+int fstat(int fd, struct stat* found) {
+    int result = (int)syscall(SYS_fstat, fd, found);
+    if (result == 0 && parallel() && is_printer(fd)) found->st_rdev = makedev(6, 0);
+    return result;
+}
+
 ssize_t write(int fd, const void* bytes, size_t count) {
     if (!is_printer(fd) || count == 0) return syscall(SYS_write, fd, bytes, count);
     if (gone()) {
         errno = ENODEV;
         return -1;
     }
+    if (parallel()) return parallel_write(*(const unsigned char*)bytes);
     settle();
     if (transfer.under_way) {
         errno = EAGAIN;

@@ -76,6 +76,7 @@ const Delivery kDeliveries[] = {
     {"CondensedCompact", kDorlprint, {}, kCondensedCompactStream},
     {"CondensedCompactAtTimeOutZero", kDorlprint, {"LPT1_TIMEOUT=0", "FAKE_PRINTER_TRANSFER_MS=5"},
      kCondensedCompactStream},
+    {"ResetAtAParallelPrinter", kNodorlprint, {"FAKE_PRINTER_PARALLEL=1"}, kResetStream},
 };
 
 INSTANTIATE_TEST_SUITE_P(Device, EveryByte, ::testing::ValuesIn(kDeliveries), ::testing::PrintToStringParamName());
@@ -127,6 +128,15 @@ const Stuck kStuckPrinters[] = {
     {"SaysNothingAtTimeOutZero", {"LPT1_TIMEOUT=0", "FAKE_PRINTER_TAKES=0"}, 24,
      "no byte accepted within 0.1 s (LPT1_TIMEOUT)", ""},
     {"Unplugged", {"FAKE_PRINTER_GONE=1"}, 24, "no printer attached (unplugged or switched off)", ""},
+    // A parallel printer that reports a fault is not written to, since lp
+    // would sleep 10 s first: LPT1_TIMEOUT bounds the wait.
+    {"ParallelOutOfPaperWithAFault", {"FAKE_PRINTER_PARALLEL=1", "FAKE_PRINTER_LINES=0x30"}, 27,
+     "out of paper" + kFor, ""},
+    {"ParallelOffLineWithAFault", {"FAKE_PRINTER_PARALLEL=1", "FAKE_PRINTER_LINES=0x00"}, 57,
+     "off line, reports an error" + kFor, ""},
+    // Without a fault lp takes no byte, and the lines still say why.
+    {"ParallelOffLine", {"FAKE_PRINTER_PARALLEL=1", "FAKE_PRINTER_TAKES=1", "FAKE_PRINTER_LINES=0x08"}, 24,
+     "off line" + kFor, "1B"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Device, StuckPrinter, ::testing::ValuesIn(kStuckPrinters),
@@ -215,6 +225,25 @@ const StatusCase kStatusCases[] = {
     {"ACommand", "|cat >DIR/missing.prn", {}, 0,
      "LPT1: |cat >DIR/missing.prn, a spooler command\nstate: cannot be asked: the command takes the bytes on\n"},
 };
+
+// The option may be abbreviated, and lines that cannot be written are said.
+TEST_F(PrinterDevice, StatusAbbreviatedAndUnwritten) {
+    for (const char* out : {"out", "/dev/full"}) {
+        SCOPED_TRACE(out);
+        RunOptions o = options(kDorlprint, at_printer({"FAKE_PRINTER_LINES=0x18"}));
+        o.arguments = {"--stat"};
+        o.stdout_path = out[0] == '/' ? out : dir_.path(out);
+        o.stderr_path = dir_.path("err");
+        DetachedRun run(o);
+        bool full = out[0] == '/';
+        EXPECT_EQ(run.wait_exit(), full ? 1 : 0);
+        EXPECT_EQ(read_file(dir_.path("err")),
+                  full ? "dorlprint: the status could not be written: No space left on device\n" : "");
+        if (!full) {
+            EXPECT_EQ(read_file(dir_.path(out)), "LPT1: /dev/zero, a device\nstate: ready\n");
+        }
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Port, Status, ::testing::ValuesIn(kStatusCases), ::testing::PrintToStringParamName());
 
