@@ -8,7 +8,7 @@
 #include "platform/posix/diagnostics.h"
 #include "platform/posix/display.h"
 #include "platform/posix/port.h"
-#include "platform/posix/port_status.h"
+#include "platform/posix/port_query.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/wait.h"
 #include "platform/system.h"
@@ -45,7 +45,7 @@ void open_missing_standard_descriptors() {
 // standard error, with status 1, as the help's are.
 [[noreturn]] void show_status() {
     RunTimeError error{};
-    bool refused = printer_status_error(port_status_show(), &error);
+    bool refused = printer_status_error(port_query_show(), &error);
     if (fflush(stdout) != 0 || ferror(stdout)) {
         fprintf(stderr, "%s: the status could not be written: %s\n", diagnostics_program_name(), strerror(errno));
         exit(EXIT_FAILURE);

@@ -160,14 +160,18 @@ namespace {
 
 // The ID with its length in front, as usblp gives it: the text alone.
 size_t id_from_ioctl(int fd, char* text, size_t capacity) {
-    unsigned char answer[1024];
+    unsigned char answer[1024] = {};
     if (ioctl(fd, device_id_request(sizeof answer), answer) < 0) return 0;
     size_t length = static_cast<size_t>(answer[0]) << 8 | answer[1];
     if (length <= kDeviceIdLengthBytes) return 0;
-    length -= kDeviceIdLengthBytes;
-    if (length > sizeof answer - kDeviceIdLengthBytes) length = sizeof answer - kDeviceIdLengthBytes;
+    // The length is the printer's own, which the driver may have cut.
+    const char* id = reinterpret_cast<const char*>(answer + kDeviceIdLengthBytes);
+    constexpr size_t kRoom = sizeof answer - kDeviceIdLengthBytes;
+    size_t claimed = length - kDeviceIdLengthBytes;
+    length = strnlen(id, claimed < kRoom ? claimed : kRoom);
+    if (length > kRoom) length = kRoom;
     if (length >= capacity) length = capacity - 1;
-    memcpy(text, answer + kDeviceIdLengthBytes, length);
+    memcpy(text, id, length);
     text[length] = '\0';
     return length;
 }

@@ -1,4 +1,4 @@
-#include "platform/posix/port_status.h"
+#include "platform/posix/port_query.h"
 
 #include "platform/host/printer_state.h"
 #include "platform/host/status_report.h"
@@ -99,7 +99,7 @@ uint8_t show_path(const char* name) {
 }  // namespace
 
 // One case for each kind of port LPT1 can name.
-uint8_t port_status_show() {
+uint8_t port_query_show() {
     PortTarget target = port_target_from_setting(getenv("LPT1"), setting);
     switch (target.kind) {
     case PortKind::path: return show_path(target.name);

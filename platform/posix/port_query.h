@@ -15,4 +15,4 @@
 
 // Writes the lines and returns the BIOS printer status (platform/
 // printer.h) a byte sent there would meet: accepted, or the state's.
-uint8_t port_status_show();
+uint8_t port_query_show();
