@@ -10,8 +10,8 @@
 #include "platform/posix/port_target.h"
 #include "platform/posix/printer_status.h"
 #include "platform/posix/spooler.h"
-#include "platform/printer.h"
 #include "platform/posix/wait.h"
+#include "platform/printer.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -104,8 +104,6 @@ bool port_open(int* error) {
 }
 
 bool port_is_open() { return port.open; }
-
-int port_timeout_ms() { return port.timeout_ms; }
 
 int port_byte_wait_ms() {
     bool character = port.target.kind == PortKind::path && device_is_character();
@@ -216,13 +214,15 @@ uint8_t port_drain() {
     if (!port.open || !port.byte_taken || port.target.kind != PortKind::path || !device_is_character()) {
         return kPrinterAccepted;
     }
-    switch (device_drain(port.fd, port_byte_wait_ms())) {
+    switch (int error = device_drain(port.fd, port_byte_wait_ms())) {
     case 0: return kPrinterAccepted;
     case ETIMEDOUT: return port_judge_timed_out(Waited::drain);
     case ENODEV:
         port_report_unreachable("%s: the last bytes were lost", kNotAttachedWords);
         return kPrinterTimeOut;
-    default: return kPrinterIoError;
+    default:
+        port_report_unreachable("%s, when it was drained: the last bytes may be lost", strerror(error));
+        return kPrinterIoError;
     }
 }
 

@@ -29,11 +29,9 @@ bool port_read_timeout();
 bool port_open(int* error);
 bool port_is_open();
 
-// How long a byte may wait, from LPT1_TIMEOUT.
-int port_timeout_ms();
-
-// How long the next byte may wait: LPT1_TIMEOUT, or the transfer time of
-// the byte before it at a printer device (device_wait_bound_ms()).
+// How long the next byte, or the drain, may wait: LPT1_TIMEOUT, or the
+// transfer time of the byte before it at a printer device
+// (device_wait_bound_ms()).
 int port_byte_wait_ms();
 
 // One write of `byte` that never blocks: 0 when the port took it, otherwise
