@@ -22,7 +22,9 @@ bool begins_with(IdText text, const char* word) {
 }
 
 bool is(IdText text, const char* word) {
-    return begins_with(text, word) && word[text.length] == '\0';
+    size_t length = 0;
+    while (word[length] != '\0') ++length;
+    return text.length == length && begins_with(text, word);
 }
 
 void keep_first(IdText* kept, IdText value) {
