@@ -17,6 +17,13 @@
 
 using StatusWriter = void (*)(const char* label, const char* text, size_t length);
 
+// The option (--status), and what the help says of it.
+constexpr char kStatusOption[] = "status";
+constexpr char kStatusHelp[] =
+    "--status says what LPT1 leads to and what state the printer is in, and\n"
+    "sends nothing; its exit status is the one a byte sent there would get.\n"
+    "\n";
+
 constexpr char kStatusPortLabel[] = "LPT1";
 constexpr char kStatusStateLabel[] = "state";
 

@@ -1,6 +1,7 @@
 #include "platform/posix/command_line.h"
 
 #include "platform/host/exit_status.h"
+#include "platform/host/status_report.h"
 #include "platform/posix/diagnostics.h"
 
 #include <errno.h>
@@ -30,10 +31,9 @@ constexpr const char* kCommonHelp =
     "  LPT1='|COMMAND'         a spooler command, e.g. '|lp -d QUEUE -o raw'\n"
     "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting\n"
     "                          (unset: 20)\n"
-    "\n"
-    "--status says what LPT1 leads to and what state the printer is in, and\n"
-    "sends nothing; its exit status is the one a byte sent there would get.\n"
-    "\n"
+    "\n";
+
+constexpr const char* kEndsHelp =
     "Ctrl-\\ (the terminal's quit key) is the break key: it ends the run silently.\n"
     "\n"
     "Exit status: 0 normal end or break key; 1 a start-up check failed, or the\n"
@@ -56,6 +56,8 @@ void usage_line(FILE* out) { fprintf(out, "Usage: %s [-h | --help | --version | 
     usage_line(stdout);
     fputs(program == Program::setter ? kSetterSummary : kResetSummary, stdout);
     fputs(kCommonHelp, stdout);
+    fputs(kStatusHelp, stdout);
+    fputs(kEndsHelp, stdout);
     fputs("The manual, dorlprint(1), tells the rest for both programs.\n", stdout);
     finish_output(stdout, "help");
 }
@@ -73,7 +75,7 @@ Mode command_line_parse(Program program, int argc, char** argv) {
     static const struct option options[] = {
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kShowVersion},
-        {"status", no_argument, nullptr, kShowStatus},
+        {kStatusOption, no_argument, nullptr, kShowStatus},
         {nullptr, 0, nullptr, 0},
     };
     // "+": stop at the first operand, which is refused below. The messages
