@@ -28,6 +28,7 @@ struct Port {
     PortTarget target{PortKind::default_device, ""};
     int timeout_ms = kDefaultTimeoutMs;
     bool byte_taken = false;  // the port has taken a byte this run
+    bool gave_up = false;     // a byte waited the whole bound in vain
 };
 
 Port port;
@@ -167,6 +168,7 @@ bool printer_state_read(PrinterState* state) {
 }  // namespace
 
 uint8_t port_judge_timed_out(Waited waited) {
+    port.gave_up = true;
     char seconds[kSecondsTextRoom];
     seconds_text(port_byte_wait_ms(), seconds);
     PrinterState state{};
@@ -209,12 +211,13 @@ uint8_t port_judge_refused(int error) {
 }
 
 // Only a character device can hold bytes after a write: a file or FIFO has
-// them at once, so it costs no call here.
+// them at once, so it costs no call here. A printer that has let a byte
+// wait the whole bound already is not waited for a second time.
 uint8_t port_drain() {
     if (!port.open || !port.byte_taken || port.target.kind != PortKind::path || !device_is_character()) {
         return kPrinterAccepted;
     }
-    switch (int error = device_drain(port.fd, port_byte_wait_ms())) {
+    switch (int error = device_drain(port.fd, port.gave_up ? 0 : port_byte_wait_ms())) {
     case 0: return kPrinterAccepted;
     case ETIMEDOUT: return port_judge_timed_out(Waited::drain);
     case ENODEV:
