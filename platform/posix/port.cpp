@@ -4,11 +4,14 @@
 #include "platform/posix/port.h"
 
 #include "platform/host/port_setting.h"
+#include "platform/host/printer_state.h"
 #include "platform/posix/port_device.h"
 #include "platform/posix/port_report.h"
 #include "platform/posix/port_target.h"
+#include "platform/posix/printer_status.h"
 #include "platform/posix/spooler.h"
 #include "platform/posix/wait.h"
+#include "platform/printer.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -25,6 +28,8 @@ struct Port {
     int fd = -1;
     PortTarget target{PortKind::default_device, ""};
     int timeout_ms = kDefaultTimeoutMs;
+    bool byte_taken = false;  // the port has taken a byte this run
+    bool gave_up = false;     // a byte waited the whole bound in vain
 };
 
 Port port;
@@ -116,14 +121,19 @@ bool port_open(int* error) {
 
 bool port_is_open() { return port.open; }
 
-int port_timeout_ms() { return port.timeout_ms; }
+int port_byte_wait_ms() {
+    bool character = port.target.kind == PortKind::path && device_is_character();
+    return device_wait_bound_ms(port.timeout_ms, character ? DeviceKind::character : DeviceKind::file_or_fifo,
+                                port.byte_taken ? ByteTaken::yes : ByteTaken::not_yet);
+}
 
 // A one-byte write either happened or did not, so after EINTR the caller
 // simply tries the same byte again. While another run holds the lock on a
 // file or FIFO, the port counts as busy. A filesystem without locks is named
 // at once, and the port written unlocked: the bytes of two runs could then
 // mix only if both ran at the same moment, while a capture file that could
-// never be used would lose every run's bytes.
+// never be used would lose every run's bytes. A parallel printer that
+// reports a fault counts as busy too (device_reports_fault()).
 int port_write(uint8_t byte) {
     if (port.target.kind == PortKind::path) {
         switch (int error = device_take_lock(port.fd)) {
@@ -139,8 +149,12 @@ int port_write(uint8_t byte) {
             return error;
         }
     }
+    if (port.target.kind == PortKind::path && device_reports_fault(port.fd)) return EAGAIN;
     ssize_t n = write(port.fd, &byte, 1);
-    if (n == 1) return 0;
+    if (n == 1) {
+        port.byte_taken = true;
+        return 0;
+    }
     int error = n < 0 ? errno : EAGAIN;
     if (error == EPIPE) note_reader_gone();
     return error;
@@ -156,16 +170,79 @@ WaitResult port_wait(WaitResult last, int64_t left_ms) {
     return wait_for_fd(-1, 0, left < kRetryIntervalMs ? left : kRetryIntervalMs);
 }
 
-void port_note_timed_out() {
+namespace {
+
+// The printer's state, where the port is a printer device whose driver
+// says its status lines.
+bool printer_state_read(PrinterState* state) {
+    uint8_t lines = 0;
+    if (port.fd < 0 || port.target.kind != PortKind::path || !device_is_character()) return false;
+    if (!device_read_lines(port.fd, &lines)) return false;
+    *state = printer_state_from_lines(lines);
+    return true;
+}
+
+}  // namespace
+
+uint8_t port_judge_timed_out(Waited waited) {
+    port.gave_up = true;
     char seconds[kSecondsTextRoom];
-    seconds_text(port.timeout_ms, seconds);
-    if (!device_lock_pending()) {
-        port_report_unreachable("no byte accepted within %s (LPT1_TIMEOUT)", seconds);
-    } else if (pid_t holder = device_lock_holder(port.fd)) {
-        port_report_unreachable("in use by another run (process %d) for %s (LPT1_TIMEOUT)", static_cast<int>(holder),
-                                seconds);
+    seconds_text(port_byte_wait_ms(), seconds);
+    PrinterState state{};
+    if (device_lock_pending()) {
+        if (pid_t holder = device_lock_holder(port.fd)) {
+            port_report_unreachable("in use by another run (process %d) for %s (LPT1_TIMEOUT)",
+                                    static_cast<int>(holder), seconds);
+        } else {
+            port_report_unreachable("in use by another run for %s (LPT1_TIMEOUT)", seconds);
+        }
+        return kPrinterTimeOut;
+    }
+    if (printer_state_read(&state)) {
+        const char* words = state == PrinterState::ready ? kPrinterBusyWords : printer_state_words(state);
+        port_report_unreachable("%s, for %s (LPT1_TIMEOUT)", words, seconds);
+        return printer_state_status(state);
+    }
+    if (waited == Waited::drain) {
+        port_report_unreachable("the last bytes were not sent within %s (LPT1_TIMEOUT)", seconds);
     } else {
-        port_report_unreachable("in use by another run for %s (LPT1_TIMEOUT)", seconds);
+        port_report_unreachable("no byte accepted within %s (LPT1_TIMEOUT)", seconds);
+    }
+    return kPrinterTimeOut;
+}
+
+// lp fails a write at a printer that reports a fault with ENOSPC or EIO
+// (after sleeping 10 s, when the fault came after port_write() looked);
+// the status lines tell off line from an error.
+uint8_t port_judge_refused(int error) {
+    if (error == ENODEV) {
+        port_report_unreachable("%s", kNotAttachedWords);
+        return kPrinterTimeOut;
+    }
+    PrinterState state{};
+    if ((error == EIO || error == ENOSPC) && printer_state_read(&state) && state != PrinterState::ready) {
+        port_report_unreachable("%s", printer_state_words(state));
+        return printer_state_status(state);
+    }
+    return printer_status_from_errno(error);
+}
+
+// Only a character device can hold bytes after a write: a file or FIFO has
+// them at once, so it costs no call here. A printer that has let a byte
+// wait the whole bound already is not waited for a second time.
+uint8_t port_drain() {
+    if (!port.open || !port.byte_taken || port.target.kind != PortKind::path || !device_is_character()) {
+        return kPrinterAccepted;
+    }
+    switch (int error = device_drain(port.fd, port.gave_up ? 0 : port_byte_wait_ms())) {
+    case 0: return kPrinterAccepted;
+    case ETIMEDOUT: return port_judge_timed_out(Waited::drain);
+    case ENODEV:
+        port_report_unreachable("%s: the last bytes were lost", kNotAttachedWords);
+        return kPrinterTimeOut;
+    default:
+        port_report_unreachable("%s, when it was drained: the last bytes may be lost", strerror(error));
+        return kPrinterIoError;
     }
 }
 
