@@ -28,7 +28,7 @@ expectation() {
     held.off_line.* | status.off_line) status=24 words='off line' unwanted='reports an error' ;;
     held.busy.*) status=24 words='takes no byte (busy)' ;;
     status.busy) status=0 words='ready' ;;
-    device_id) status=0 words='EPSON|LX-350|ESC/P2|ready' ;;
+    device_id) status=0 words='EPSON|LX-350|ESC/P,ESC/P2|ESC/P: yes|ready' ;;
     *) return 1 ;;
   esac
 }
