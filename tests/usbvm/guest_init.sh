@@ -132,8 +132,8 @@ held() {
   report_text /tmp/out /tmp/err
 }
 
-# The printer that takes nothing comes first: a printer that has read
-# leaves its requests queued at the device controller, which would take
+# The printer that takes nothing comes first, before any printer has read:
+# the requests a reader leaves queued at the device controller could take
 # the next run's first bytes.
 for row in paper:0x38 off_line_error:0x00 error:0x10 off_line:0x08 busy:0x18; do
   state=${row%%:*} port_status=${row#*:}

@@ -34,8 +34,19 @@ kernel=$work/kernel
 if [ "$(cat "$kernel/package" 2>/dev/null)" != "$package" ]; then
   rm -rf "$kernel"
   mkdir -p "$kernel/download"
-  (cd "$kernel/download" && apt-get download -q "$package" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
-  deb=$(ls "$kernel/download"/*.deb 2>/dev/null | head -1)
+  # apt's lists may be older than the archive, whose older image is then
+  # gone: as root, the lists are brought up to date once and the fetch tried
+  # again.
+  fetch() {
+    (cd "$kernel/download" && apt-get download -q "$package" 2>&1 | grep -v '^W: Download is performed unsandboxed') || true
+    compgen -G "$kernel/download/*.deb" >/dev/null
+  }
+  if ! fetch && [ "$(id -u)" -eq 0 ]; then
+    apt-get update -q >/dev/null
+    package=$(apt-cache depends linux-image-amd64 | awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }')
+    fetch || true
+  fi
+  deb=$(compgen -G "$kernel/download/*.deb" | head -1 || true)
   [ -n "$deb" ] || { echo "usb_vm.sh: apt-get download $package fetched nothing" >&2; exit 1; }
   dpkg-deb -x "$deb" "$kernel/root"
   rm -rf "$kernel/download"
@@ -55,7 +66,12 @@ done
 root=$work/initramfs
 rm -rf "$root"
 mkdir -p "$root"/{bin,dev,proc,sys,tmp,modules,usr/share/terminfo/l}
-cp /bin/busybox "$root/bin/busybox"
+busybox=$(command -v busybox) || { echo "usb_vm.sh: no busybox (busybox-static)" >&2; exit 1; }
+if ldd "$busybox" >/dev/null 2>&1; then
+  echo "usb_vm.sh: $busybox is not static: the VM needs busybox-static's" >&2
+  exit 1
+fi
+cp "$busybox" "$root/bin/busybox"
 cp "$printer_side" "$root/bin/printer_side"
 cp "$here/guest_init.sh" "$root/init"
 chmod 755 "$root/init" "$root/bin/printer_side"
