@@ -17,9 +17,9 @@ wanted=${2:?$usage}
 
 # expectation CASE: sets status (every run's), words (that the text must
 # hold, |-separated) and unwanted (words it must not hold); all_bytes=1 where
-# the printer reads.
+# the printer must have every byte sent, none=1 where it must have none.
 expectation() {
-  status= words= unwanted= all_bytes=0
+  status= words= unwanted= all_bytes=0 none=0
   case "$1" in
     at_once.* | slow.* | no_wait.*) status=0 all_bytes=1 ;;
     held.paper.* | status.paper) status=27 words='out of paper' ;;
@@ -28,7 +28,7 @@ expectation() {
     held.off_line.* | status.off_line) status=24 words='off line' unwanted='reports an error' ;;
     held.busy.*) status=24 words='takes no byte (busy)' ;;
     status.busy) status=0 words='ready' ;;
-    device_id) status=0 words='EPSON|LX-350|ESC/P,ESC/P2|ESC/P: yes|ready' ;;
+    device_id) status=0 none=1 words='EPSON|LX-350|ESC/P,ESC/P2|ESC/P: yes|ready' ;;
     *) return 1 ;;
   esac
 }
@@ -48,6 +48,10 @@ judge() {
   done
   if [ "$all_bytes" = 1 ] && [ "$same" != 1 ]; then
     echo "$name: the printer received $got of the $sent bytes the runs send$([ "$got" = "$sent" ] && echo ', not the same')"
+    failed=1
+  fi
+  if [ "$none" = 1 ] && [ "$got" != 0 ]; then
+    echo "$name: the printer received $got bytes, where nothing is sent"
     failed=1
   fi
   IFS='|' read -r -a word_list <<<"$words"

@@ -149,10 +149,13 @@ runs slow.dorlprint dorlprint 10 30
 runs no_wait.nodorlprint nodorlprint 10 0 LPT1_TIMEOUT=0
 runs no_wait.dorlprint dorlprint 10 0 LPT1_TIMEOUT=0
 
+# --status at a printer that reads: its device ID, and nothing sent.
 name=device_id
+: >/tmp/got
 start_printer read 0 /tmp/got
 run LPT1=/dev/usb/lp0 dorlprint --status
+settle
 stop_printer
-say "case $name statuses=$status sent=- got=- same=-"
+say "case $name statuses=$status sent=0 got=$(wc -c </tmp/got) same=-"
 report_text /tmp/out /tmp/err
 finish
