@@ -6,6 +6,7 @@
 #   case NAME statuses=S,S,... sent=BYTES got=BYTES same=1|0
 #   text NAME LINE                 a line the last run wrote (stderr, and
 #                                  stdout for --status)
+#   broken REASON                  the stack did not come up: no cases
 #   end
 #
 # sent is what the runs gave a file target (the bytes they send), got what
@@ -29,11 +30,17 @@ finish() {
   poweroff -f
 }
 
+broken() {
+  say "broken $*"
+  dmesg | tail -n 20
+  finish
+}
+
 for module in $(cat /modules/order); do
-  insmod "/modules/$module" || { echo "usbvm: insmod $module failed"; finish; }
+  insmod "/modules/$module" || broken "insmod $module failed"
 done
 device_id='MFG:EPSON;MDL:LX-350;CMD:ESC/P,ESC/P2;CLS:PRINTER;'
-printer_side setup "$device_id" || { echo "usbvm: the printer gadget did not come up"; finish; }
+printer_side setup "$device_id" || broken "the printer gadget or /dev/usb/lp0 did not come up"
 
 # The printer's side for one case, in the background: started, and waited
 # for until its status is set.

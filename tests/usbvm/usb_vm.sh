@@ -136,3 +136,8 @@ if [ "$status" -ne 0 ] || ! grep -qx 'end' "$work/results.txt" 2>/dev/null; then
   tail -n 40 "$work/console.log" >&2 || true
   exit 1
 fi
+if grep '^broken ' "$work/results.txt" >&2; then
+  echo "usb_vm.sh: the USB printer stack did not come up; the VM's console:" >&2
+  tail -n 40 "$work/console.log" >&2
+  exit 1
+fi
