@@ -123,7 +123,7 @@ prepared=$(date +%s)
 #    second; the VM powers off after the last case.
 rm -f "$work/results.txt" "$work/results.serial" "$work/console.log"
 status=0
-timeout -s KILL $((900 * scale)) qemu-system-x86_64 -accel tcg -m 256 -nographic -no-reboot -monitor none \
+timeout -s KILL $((600 * scale)) qemu-system-x86_64 -accel tcg -m 256 -nographic -no-reboot -monitor none \
   -kernel "$vmlinuz" -initrd "$work/initramfs.cpio.gz" \
   -append "console=ttyS0 quiet loglevel=3 panic=-1 scale=$scale" \
   -serial "file:$work/console.log" -serial "file:$work/results.serial" </dev/null || status=$?
