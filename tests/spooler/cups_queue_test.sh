@@ -119,8 +119,9 @@ for entry in "${cases[@]}"; do
   run "$nodorlprint" "cups:$queue" "$bound"
   [ "$status" -eq "$expected" ] || fail "$queue: exit status $status, expected $expected ($err)"
   pattern="^nodorlprint: LPT1 cups:$queue: ${words//N/[0-9]+}\$"
-  grep -Eq "$pattern" <<<"$err" && [ "$(grep -c '' <<<"$err")" -eq 1 ] ||
+  if ! grep -Eq "$pattern" <<<"$err" || [ "$(grep -c '' <<<"$err")" -ne 1 ]; then
     fail "$queue: standard error: '$err', expected one line matching $pattern"
+  fi
   [ "$queue" = missing ] || [ "$(job_count "$queue")" -eq "$kept" ] ||
     fail "$queue: the queue keeps $(job_count "$queue") jobs, expected $kept"
 done
@@ -159,7 +160,7 @@ else
   [ "$status" -eq 24 ] || fail "default device: exit status $status, expected 24"
   # As many names as the line has room for, in CUPS's order (by name), then
   # how many more there are.
-  sorted=($(printf '%s\n' "${queues[@]}" | sort))
+  mapfile -t sorted < <(printf '%s\n' "${queues[@]}" | sort)
   lead="nodorlprint: LPT1 /dev/usb/lp0: does not exist, nor does /dev/lp0; CUPS has the queues "
   shown=${err#"$lead"}
   more=0
