@@ -5,6 +5,7 @@
 
 #include "platform/host/port_setting.h"
 #include "platform/posix/cups_queue.h"
+#include "platform/posix/cups_status.h"
 #include "platform/posix/port_device.h"
 #include "platform/posix/port_report.h"
 #include "platform/posix/port_target.h"
