@@ -18,8 +18,10 @@
 #   missing     no such queue: 24
 #   slowterm: SIGTERM while a job is followed ends the run at once; the job stays
 #   LPT1 unset with no printer device: the line names the queues
+#   the status of a ready, an out-of-paper, a stopped and a missing queue,
+#   as --status asks it (CUPS_STATUS_PROBE)
 #
-# Usage: cups_queue_test.sh DORLPRINT NODORLPRINT
+# Usage: cups_queue_test.sh DORLPRINT NODORLPRINT CUPS_STATUS_PROBE
 # Exits 0 when every case passes, 1 when one fails, 77 (skipped) only when
 # the scheduler cannot be started at all.
 set -uo pipefail
@@ -31,9 +33,10 @@ readonly kCommandTimeout=$((20 * kTimeScale))  # seconds for any one command of 
 readonly kBound=2                              # LPT1_TIMEOUT of the runs whose job never ends
 readonly kPromptEnd=$((2 * kTimeScale))         # seconds a SIGTERM may take to end the run
 
-usage='usage: cups_queue_test.sh DORLPRINT NODORLPRINT'
+usage='usage: cups_queue_test.sh DORLPRINT NODORLPRINT CUPS_STATUS_PROBE'
 dorlprint=${1:?$usage}
 nodorlprint=${2:?$usage}
+status_probe=${3:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 failures=0
 # shellcheck source=SCRIPTDIR/cups_scheduler.sh
@@ -175,6 +178,22 @@ else
     fail "default device: standard error: '$err', expected the ${#queues[@]} queues after '$lead'"
   fi
 fi
+
+# The queue's status: its lines, then the BIOS status a byte would get
+# (0x90 accepted, 0x20 out of paper, 0x08 an I/O error, 0x01 a time-out).
+# The paper queue still holds its job, and says so.
+status_cases=(
+  "printed|state: idle, accepting jobs;reasons: none;status 0x90"
+  "paper|state: printing, accepting jobs;reasons: media-empty-error;status 0x20"
+  "stopped|state: stopped, accepting jobs;reasons: paused;message: out for lunch;status 0x08"
+  "missing|cannot be asked: CUPS has no such queue;status 0x01"
+)
+for entry in "${status_cases[@]}"; do
+  IFS='|' read -r queue lines <<<"$entry"
+  expected="LPT1 cups:$queue: a CUPS queue;$lines"
+  said=$(timeout "$kCommandTimeout" "$status_probe" "$queue" 2>&1 | paste -sd ';')
+  [ "$said" = "$expected" ] || fail "status of $queue: '$said', expected '$expected'"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "cupsd log (last lines):"
