@@ -20,7 +20,7 @@ int cups_answer_bound_ms(int timeout_ms);
 struct CupsLink {
     const CupsLibrary* cups = nullptr;
     http_t* http = nullptr;
-    const char* name = "";
+    const char* name = nullptr;  // set by cups_reach
     char uri[HTTP_MAX_URI] = "";       // ipp://localhost/printers/NAME
     char resource[HTTP_MAX_URI] = "";  // /printers/NAME
 };
