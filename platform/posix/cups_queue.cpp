@@ -159,16 +159,23 @@ void note_verdict(CupsVerdict verdict, const CupsSeen& seen, int timeout_ms) {
 // 1. the queue's state, then the job's, asked;
 // 2. judged: a verdict ends the wait, under way waits on up to the bound.
 // A question that gets no answer leaves the last view as it was: a job
-// never seen is still under way.
+// never seen is still under way, and a scheduler that has stopped answering
+// at the bound is named.
 int follow_job(int timeout_ms, bool (*stop_waiting)()) {
     int64_t deadline = wait_now_ms() + timeout_ms;
     CupsSeen seen;
     for (;;) {
         ipp_status_t status;
         CupsSeen now;
-        if (cups_look_at_queue(queue.link, now, &status) && cups_look_at_job(queue.link, queue.job, now)) seen = now;
+        bool answered = cups_look_at_queue(queue.link, now, &status) && cups_look_at_job(queue.link, queue.job, now);
+        if (answered) seen = now;
         bool bound_passed = wait_now_ms() >= deadline;
         CupsVerdict verdict = cups_verdict(seen.view, bound_passed ? CupsMoment::at_bound : CupsMoment::following);
+        if (bound_passed && !answered && verdict == CupsVerdict::still_under_way) {
+            port_report_unreachable("job %s-%d: CUPS does not answer about it: %s", queue.link.name, queue.job,
+                                    queue.link.cups->last_error_string());
+            return ETIMEDOUT;
+        }
         if (verdict != CupsVerdict::under_way) {
             note_verdict(verdict, seen, timeout_ms);
             return cups_verdict_errno(verdict);
