@@ -19,7 +19,8 @@ PortTarget port_target_from_setting(const char* setting, SettingCopy& copy) {
     if (value.length == 0) return {PortKind::default_device, ""};
     if (value.length >= kSettingRoom) return {PortKind::too_long, ""};
     if (value.length >= kQueueMarkLength && memcmp(value.start, kQueueMark, kQueueMarkLength) == 0) {
-        SettingText queue = setting_trimmed(SettingText{value.start + kQueueMarkLength, value.length - kQueueMarkLength});
+        SettingText queue =
+            setting_trimmed(SettingText{value.start + kQueueMarkLength, value.length - kQueueMarkLength});
         if (queue.length == 0) return {PortKind::empty_queue, ""};
         return copied(PortKind::cups, queue, copy);
     }
