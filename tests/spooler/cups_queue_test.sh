@@ -16,6 +16,7 @@
 #   stopped     a stopped queue: 57 with its message, no job made
 #   rejecting   a queue that accepts no jobs: 57 with its message, no job
 #   missing     no such queue: 24
+#   no queue named after cups: (57), and a libcups that cannot be loaded (24)
 #   slowterm: SIGTERM while a job is followed ends the run at once; the job stays
 #   LPT1 unset with no printer device: the line names the queues
 #   the status of a ready, an out-of-paper, a stopped and a missing queue,
@@ -128,6 +129,19 @@ for entry in "${cases[@]}"; do
   [ "$queue" = missing ] || [ "$(job_count "$queue")" -eq "$kept" ] ||
     fail "$queue: the queue keeps $(job_count "$queue") jobs, expected $kept"
 done
+
+# No queue named, and a libcups that cannot be loaded (an empty file found
+# first): refused, and not reached, before any job is made.
+run "$nodorlprint" 'cups: ' 10
+if [ "$status" -ne 57 ] || [ "$err" != "nodorlprint: LPT1 names no queue after 'cups:'" ]; then
+  fail "no queue named: exit status $status, standard error '$err'"
+fi
+mkdir -p "$work/broken" && : >"$work/broken/libcups.so.2"
+LD_LIBRARY_PATH=$work/broken run "$nodorlprint" cups:printed 10
+if [ "$status" -ne 24 ] ||
+   ! grep -Eq '^nodorlprint: LPT1 cups:printed: needs libcups\.so\.2 \(Debian package libcups2\): .+$' <<<"$err"; then
+  fail "no libcups: exit status $status, standard error '$err'"
+fi
 
 # SIGTERM while the job is followed: the run ends at once, the job stays.
 LPT1=cups:slowterm LPT1_TIMEOUT=60 setsid "$nodorlprint" </dev/null >/dev/null 2>"$work/err" &
