@@ -5,6 +5,8 @@
 
 #include "platform/host/port_setting.h"
 #include "platform/host/printer_state.h"
+#include "platform/posix/cups_queue.h"
+#include "platform/posix/cups_status.h"
 #include "platform/posix/port_device.h"
 #include "platform/posix/port_report.h"
 #include "platform/posix/port_target.h"
@@ -73,8 +75,9 @@ bool port_read_timeout() {
 }
 
 // 1. LPT1 read;
-// 2. the command started, or the device or file opened (unset: the first
-//    default device there is).
+// 2. the command started, the CUPS job made, or the device or file opened
+//    (unset: the first default device there is; when there is none, the
+//    line that says so names the CUPS queues there are).
 bool port_open(int* error) {
     PortTarget target = port_target_from_setting(getenv("LPT1"), setting);
     bool no_default_device = false;
@@ -87,7 +90,9 @@ bool port_open(int* error) {
     port_report_set_target(target);
     if (no_default_device) {
         *error = ENOENT;
-        port_report_unreachable("does not exist, nor does %s", kDefaultDevices[1]);
+        char queues[kCupsListRoom];
+        cups_queue_list(queues, sizeof queues);
+        port_report_unreachable("does not exist, nor does %s%s", kDefaultDevices[1], queues);
         return false;
     }
     switch (target.kind) {
@@ -99,6 +104,11 @@ bool port_open(int* error) {
         *error = E2BIG;
         port_report_unreachable("is longer than %zu bytes", kSettingRoom - 1);
         return false;
+    case PortKind::empty_queue:
+        *error = EINVAL;
+        port_report_unreachable("names no queue after '%s'", kQueueMark);
+        return false;
+    case PortKind::cups: return port.open = cups_queue_open(target.name, port.timeout_ms, error);
     case PortKind::command: port.fd = spooler_start(target.name); break;
     default: port.fd = device_open(target.name); break;
     }
@@ -135,6 +145,7 @@ int port_byte_wait_ms() {
 // never be used would lose every run's bytes. A parallel printer that
 // reports a fault counts as busy too (device_reports_fault()).
 int port_write(uint8_t byte) {
+    if (port.target.kind == PortKind::cups) return cups_queue_write(byte);
     if (port.target.kind == PortKind::path) {
         switch (int error = device_take_lock(port.fd)) {
         case 0: break;
@@ -275,13 +286,14 @@ int judge_command(SpoolerEnd end, int status) {
 
 }  // namespace
 
-// 1. the port closed, which also gives up a lock; a file whose close fails
-//    may have lost what was written (NFS writes back at close, a quota is
-//    checked there), a pipe's never does;
+// 1. a CUPS job ended and followed; the port closed, which also gives up a
+//    lock; a file whose close fails may have lost what was written (NFS
+//    writes back at close, a quota is checked there), a pipe's never does;
 // 2. a command waited for, and how it ended judged;
 // 3. its last lines kept for standard error.
 int port_finish(bool (*stop_waiting)()) {
     int error = 0;
+    if (port.target.kind == PortKind::cups) error = cups_queue_finish(port.timeout_ms, stop_waiting);
     if (port.fd >= 0 && close(port.fd) != 0 && port.target.kind == PortKind::path) {
         error = errno;
         port_report_unreachable("%s, when it was closed: the last bytes may be lost", strerror(error));
