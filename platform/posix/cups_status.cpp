@@ -1,5 +1,6 @@
 #include "platform/posix/cups_status.h"
 
+#include "platform/host/status_report.h"
 #include "platform/posix/cups_scheduler.h"
 #include "platform/posix/diagnostics.h"
 #include "platform/posix/printer_status.h"
@@ -87,16 +88,16 @@ void cups_queue_list(char* text, size_t room) {
 }
 
 uint8_t cups_status(const char* name, int timeout_ms) {
-    say("LPT1 cups:%s: a CUPS queue\n", name);
+    say("%s: cups:%s, a CUPS queue\n", kStatusPortLabel, name);
     CupsLink link;
     char why[160] = "";
     switch (cups_reach(link, name, cups_answer_bound_ms(timeout_ms), why)) {
     case CupsReach::reached: break;
     case CupsReach::no_library:
-        say("cannot be asked: it needs %s (Debian package libcups2): %s\n", kCupsLibraryName, why);
+        say("%s: cannot be asked: it needs %s (Debian package libcups2): %s\n", kStatusStateLabel, kCupsLibraryName, why);
         return kPrinterTimeOut;
     case CupsReach::no_answer:
-        say("cannot be asked: the CUPS scheduler at %s does not answer\n", why);
+        say("%s: cannot be asked: the CUPS scheduler at %s does not answer\n", kStatusStateLabel, why);
         return kPrinterTimeOut;
     }
     CupsSeen seen;
@@ -105,10 +106,10 @@ uint8_t cups_status(const char* name, int timeout_ms) {
     const char* failure = answered ? "" : link.cups->last_error_string();
     cups_leave(link);
     if (!answered) {
-        say("cannot be asked: %s\n", status == IPP_STATUS_ERROR_NOT_FOUND ? "CUPS has no such queue" : failure);
+        say("%s: cannot be asked: %s\n", kStatusStateLabel, status == IPP_STATUS_ERROR_NOT_FOUND ? "CUPS has no such queue" : failure);
         return kPrinterTimeOut;
     }
-    say("state: %s, %s\n", printer_state_words(seen.view.printer_state),
+    say("%s: %s, %s\n", kStatusStateLabel, printer_state_words(seen.view.printer_state),
         seen.view.accepting ? "accepting jobs" : "accepting no jobs");
     say("reasons: %s\n", seen.reasons[0] != '\0' ? seen.reasons : "none");
     if (seen.message[0] != '\0') say("message: %s\n", seen.message);

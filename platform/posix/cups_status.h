@@ -13,11 +13,12 @@ constexpr size_t kCupsListRoom = 192;
 
 // For --status: writes on standard output what queue `name` is and how it
 // stands:
-//   LPT1 cups:NAME: a CUPS queue
+//   LPT1: cups:NAME, a CUPS queue
 //   state: idle|printing|stopped, accepting jobs|accepting no jobs
 //   reasons: KEYWORD,...|none       its printer-state-reasons
 //   message: TEXT                   its printer-state-message, if any
-// or, after the first line, "cannot be asked: REASON". Returns the BIOS
+// or, after the first line, "state: cannot be asked: REASON" (the labels
+// are platform/host/status_report.h's). Returns the BIOS
 // printer status (platform/printer.h) that a byte sent to it now would
 // get: kPrinterAccepted for a queue that takes a job, kPrinterIoError for
 // one that is stopped or accepts no jobs, kPrinterOutOfPaper for

@@ -45,7 +45,7 @@ void open_missing_standard_descriptors() {
 // standard error, with status 1, as the help's are.
 [[noreturn]] void show_status() {
     RunTimeError error{};
-    bool refused = printer_status_error(port_query_show(), &error);
+    bool refused = printer_status_error(port_query_show(port_timeout_ms()), &error);
     if (fflush(stdout) != 0 || ferror(stdout)) {
         fprintf(stderr, "%s: the status could not be written: %s\n", diagnostics_program_name(), strerror(errno));
         exit(EXIT_FAILURE);
@@ -58,8 +58,9 @@ void open_missing_standard_descriptors() {
 int main(int argc, char** argv) {
     open_missing_standard_descriptors();
     if (argc > 0) diagnostics_set_program_name(argv[0]);
-    if (command_line_parse(kProgram, argc, argv) == Mode::status) show_status();
+    Mode mode = command_line_parse(kProgram, argc, argv);
     if (!port_read_timeout()) exit(kExitUsage);
+    if (mode == Mode::status) show_status();
     // A spooler command is waited for at the end, even when the parent
     // had children reaped automatically.
     signal(SIGCHLD, SIG_DFL);

@@ -74,6 +74,8 @@ bool port_read_timeout() {
     return true;
 }
 
+int port_timeout_ms() { return port.timeout_ms; }
+
 // 1. LPT1 read;
 // 2. the command started, the CUPS job made, or the device or file opened
 //    (unset: the first default device there is; when there is none, the

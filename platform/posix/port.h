@@ -25,6 +25,9 @@
 // that says so is on standard error.
 bool port_read_timeout();
 
+// LPT1_TIMEOUT, in milliseconds, once read.
+int port_timeout_ms();
+
 // Opens the port LPT1 names. False, with the errno, when it cannot be
 // reached; the reason is kept for standard error.
 bool port_open(int* error);

@@ -2,6 +2,7 @@
 
 #include "platform/host/printer_state.h"
 #include "platform/host/status_report.h"
+#include "platform/posix/cups_status.h"
 #include "platform/posix/port_device.h"
 #include "platform/posix/port_target.h"
 #include "platform/posix/printer_status.h"
@@ -99,7 +100,7 @@ uint8_t show_path(const char* name) {
 }  // namespace
 
 // One case for each kind of port LPT1 can name.
-uint8_t port_query_show() {
+uint8_t port_query_show(int timeout_ms) {
     PortTarget target = port_target_from_setting(getenv("LPT1"), setting);
     switch (target.kind) {
     case PortKind::path: return show_path(target.name);
@@ -114,6 +115,11 @@ uint8_t port_query_show() {
         state_line("no printer");
         return kPrinterTimeOut;
     }
+    case PortKind::cups: return cups_status(target.name, timeout_ms);
+    case PortKind::empty_queue:
+        printf("%s: no queue named after '%s'\n", kStatusPortLabel, kQueueMark);
+        state_line("refused");
+        return kPrinterIoError;
     case PortKind::empty_command:
         printf("%s: an empty command after '%c'\n", kStatusPortLabel, kCommandMark);
         state_line("refused");

@@ -14,5 +14,7 @@
 #include <stdint.h>
 
 // Writes the lines and returns the BIOS printer status (platform/
-// printer.h) a byte sent there would meet: accepted, or the state's.
-uint8_t port_query_show();
+// printer.h) a byte sent there would meet: accepted, or the state's. A
+// port that must be asked over a connection (a CUPS queue) is given
+// `timeout_ms`, LPT1_TIMEOUT, to answer.
+uint8_t port_query_show(int timeout_ms);

@@ -200,11 +200,11 @@ status_cases=(
   "printed|state: idle, accepting jobs;reasons: none;status 0x90"
   "paper|state: printing, accepting jobs;reasons: media-empty-error;status 0x20"
   "stopped|state: stopped, accepting jobs;reasons: paused;message: out for lunch;status 0x08"
-  "missing|cannot be asked: CUPS has no such queue;status 0x01"
+  "missing|state: cannot be asked: CUPS has no such queue;status 0x01"
 )
 for entry in "${status_cases[@]}"; do
   IFS='|' read -r queue lines <<<"$entry"
-  expected="LPT1 cups:$queue: a CUPS queue;$lines"
+  expected="LPT1: cups:$queue, a CUPS queue;$lines"
   said=$(timeout "$kCommandTimeout" "$status_probe" "$queue" 2>&1 | paste -sd ';')
   [ "$said" = "$expected" ] || fail "status of $queue: '$said', expected '$expected'"
 done
