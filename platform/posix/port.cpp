@@ -4,6 +4,7 @@
 #include "platform/posix/port.h"
 
 #include "platform/host/port_setting.h"
+#include "platform/posix/network_printer.h"
 #include "platform/posix/port_device.h"
 #include "platform/posix/port_report.h"
 #include "platform/posix/port_target.h"
@@ -79,6 +80,9 @@ bool port_open(int* error) {
         *error = E2BIG;
         port_report_unreachable("is longer than %zu bytes", kSettingRoom - 1);
         return false;
+    case PortKind::network:
+        port.open = network_open(target.name, error);
+        return port.open;
     case PortKind::command: port.fd = spooler_start(target.name); break;
     default: port.fd = device_open(target.name); break;
     }
@@ -110,6 +114,7 @@ int port_timeout_ms() { return port.timeout_ms; }
 // mix only if both ran at the same moment, while a capture file that could
 // never be used would lose every run's bytes.
 int port_write(uint8_t byte) {
+    if (port.target.kind == PortKind::network) return network_write(byte);
     if (port.target.kind == PortKind::path) {
         switch (int error = device_take_lock(port.fd)) {
         case 0: break;
@@ -134,12 +139,14 @@ int port_write(uint8_t byte) {
 // another run holds the lock, the wait is a short sleep that a signal can
 // cut, so a busy printer costs no spin.
 WaitResult port_wait(WaitResult last, int64_t left_ms) {
+    if (port.target.kind == PortKind::network) return network_wait(left_ms);
     int left = static_cast<int>(left_ms);
     if (last != WaitResult::ready && !device_lock_pending()) return wait_for_fd(port.fd, POLLOUT, left);
     return wait_for_fd(-1, 0, left < kRetryIntervalMs ? left : kRetryIntervalMs);
 }
 
 void port_note_timed_out() {
+    if (port.target.kind == PortKind::network) return network_note_timed_out(port.timeout_ms);
     char seconds[kSecondsTextRoom];
     seconds_text(port.timeout_ms, seconds);
     if (!device_lock_pending()) {
@@ -187,6 +194,10 @@ int judge_command(SpoolerEnd end, int status) {
 // 2. a command waited for, and how it ended judged;
 // 3. its last lines kept for standard error.
 int port_finish(bool (*stop_waiting)()) {
+    if (port.target.kind == PortKind::network) {
+        port.open = false;
+        return network_finish(port.timeout_ms, stop_waiting);
+    }
     int error = 0;
     if (port.fd >= 0 && close(port.fd) != 0 && port.target.kind == PortKind::path) {
         error = errno;
