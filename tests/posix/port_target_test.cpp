@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(PortTarget, Lpt1NamesAPathACommandOrTheDefaultDevice) {
+TEST(PortTarget, Lpt1NamesAPathACommandANetworkPrinterOrTheDefaultDevice) {
     struct Case {
         const char* setting;
         PortKind kind;
@@ -25,6 +25,10 @@ TEST(PortTarget, Lpt1NamesAPathACommandOrTheDefaultDevice) {
         {"|", PortKind::empty_command, ""},
         {"| \t", PortKind::empty_command, ""},
         {"./|x", PortKind::path, "./|x"},
+        {" socket://printer:9100 ", PortKind::network, "socket://printer:9100"},
+        {"Socket:printer", PortKind::network, "Socket:printer"},
+        {"./socket:printer", PortKind::path, "./socket:printer"},
+        {"sockets.prn", PortKind::path, "sockets.prn"},
     };
     static SettingCopy copy;
     for (const Case& c : cases) {

@@ -1,0 +1,294 @@
+// The real programs at network printers: fake printers on the loopback
+// interface that read everything, read nothing, reset the connection or
+// never answer, and a port where none listens.
+#include "program_fixture.h"
+#include "pty_session.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kDorlprint = DORLPRINT_PATH;
+const std::string kNodorlprint = NODORLPRINT_PATH;
+
+enum class Family : uint8_t { ipv4, ipv6 };
+
+// What the fake printer does with a connection.
+enum class Behaviour : uint8_t {
+    reads_everything,  // reads until the sending side closes, then closes
+    reads_nothing,     // accepts, and neither reads nor closes
+    resets_after_two,  // reads two bytes, then resets (SO_LINGER 0)
+};
+
+// A listener on the loopback interface that takes one connection.
+class FakePrinter {
+public:
+    FakePrinter(Family family, Behaviour behaviour) : behaviour_(behaviour) {
+        listener_ = socket(family == Family::ipv4 ? AF_INET : AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (family == Family::ipv4) {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bound_ = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        } else {
+            sockaddr_in6 address{};
+            address.sin6_family = AF_INET6;
+            address.sin6_addr = in6addr_loopback;
+            bound_ = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        }
+        sockaddr_storage found{};
+        socklen_t length = sizeof found;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&found), &length);
+        port_ = ntohs(found.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&found)->sin_port
+                                                 : reinterpret_cast<sockaddr_in6*>(&found)->sin6_port);
+        bound_ = bound_ && listen(listener_, 1) == 0;
+        if (bound_) serving_ = std::thread([this] { serve(); });
+    }
+
+    ~FakePrinter() {
+        stop_ = true;
+        if (serving_.joinable()) serving_.join();
+        if (connection_ >= 0) close(connection_);
+        close(listener_);
+    }
+
+    bool bound() const { return bound_; }
+    int port() const { return port_; }
+    // What it read, in hex; once the connection is over, when it reads.
+    std::string received() {
+        if (serving_.joinable()) serving_.join();
+        return hex(received_);
+    }
+    bool reset_done() const { return reset_done_; }
+
+private:
+    // Waits for `fd` to be readable, giving up when the printer is stopped.
+    bool readable(int fd) {
+        while (!stop_) {
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 50) > 0) return true;
+        }
+        return false;
+    }
+
+    void serve() {
+        if (!readable(listener_)) return;
+        connection_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection_ < 0 || behaviour_ == Behaviour::reads_nothing) return;
+        while (readable(connection_)) {
+            char bytes[64];
+            ssize_t n = read(connection_, bytes, behaviour_ == Behaviour::resets_after_two ? 2 - received_.size()
+                                                                                              : sizeof bytes);
+            if (n <= 0) break;
+            received_.append(bytes, static_cast<size_t>(n));
+            if (behaviour_ == Behaviour::resets_after_two && received_.size() == 2) {
+                linger abort{1, 0};
+                setsockopt(connection_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+                break;
+            }
+        }
+        close(connection_);
+        connection_ = -1;
+        reset_done_ = behaviour_ == Behaviour::resets_after_two;
+    }
+
+    Behaviour behaviour_;
+    int listener_ = -1;
+    int connection_ = -1;
+    int port_ = 0;
+    bool bound_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> reset_done_{false};
+    std::string received_;
+    std::thread serving_;
+};
+
+// A loopback port where nothing listens: one that was bound and given up.
+int unused_port() {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+class Network : public ProgramFixture {
+protected:
+    RunOptions options(const std::string& program, const std::string& port, const std::string& timeout) {
+        RunOptions o = ProgramFixture::options(program, {"LPT1=" + port, "LPT1_TIMEOUT=" + timeout});
+        o.stderr_path = dir_.path("err");
+        return o;
+    }
+    std::string err() const { return read_file(dir_.path("err")); }
+};
+
+// Every byte reaches the printer, and the run ends as soon as it has them
+// all: at once even for a printer that never reads or closes, whose system
+// has acknowledged them, well before the time-out of 30 s that a wait for
+// its close would run into.
+TEST_F(Network, APrinterThatAcknowledgesEveryByteIsDone) {
+    struct Case {
+        const char* name;
+        Family family;
+        Behaviour behaviour;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"an IPv4 address", Family::ipv4, Behaviour::reads_everything, "127.0.0.1"},
+        {"a name, looked up", Family::ipv4, Behaviour::reads_everything, "localhost"},
+        {"an IPv6 address", Family::ipv6, Behaviour::reads_everything, "[::1]"},
+        {"a printer that reads nothing", Family::ipv4, Behaviour::reads_nothing, "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrinter printer(c.family, c.behaviour);
+        if (!printer.bound()) {
+            ADD_FAILURE() << "no loopback listener for " << c.name;
+            continue;
+        }
+        std::string port = "socket://" + std::string(c.host) + ":" + std::to_string(printer.port());
+        PtySession s(options(kNodorlprint, port, "30"));
+        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(s.screen().text(), reset_screen());
+        EXPECT_EQ(err(), "");
+        if (c.behaviour == Behaviour::reads_everything) {
+            EXPECT_EQ(printer.received(), kResetStream);
+        }
+    }
+}
+
+TEST_F(Network, DorlprintSendsItsWholeStreamOverOneConnection) {
+    FakePrinter printer(Family::ipv4, Behaviour::reads_everything);
+    ASSERT_TRUE(printer.bound());
+    PtySession s(options(kDorlprint, "SOCKET://127.0.0.1:" + std::to_string(printer.port()) + "/", "30"));
+    ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "")));
+    s.type("y\r");
+    ASSERT_TRUE(row_is(s, 6, answer_row(kSecondQuestion, "")));
+    s.type("y\r");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(printer.received(), kCondensedCompactStream);
+    EXPECT_EQ(err(), "");
+}
+
+// A printer that cannot be reached is one that is not attached: a time-out,
+// at the first byte, with the reason; a value that names no printer is
+// refused as the other such values of LPT1 are.
+TEST_F(Network, APrinterNotReachedIsNamedAtTheFirstByte) {
+    struct Case {
+        const char* name;
+        std::string port;
+        int status;
+        std::string reason;
+    };
+    int free_port = unused_port();
+    const Case cases[] = {
+        {"refused", "socket://127.0.0.1:" + std::to_string(free_port), 24,
+         "no connection to 127.0.0.1 port " + std::to_string(free_port) + ": Connection refused"},
+        {"refused, by name", "socket://localhost:" + std::to_string(free_port), 24, ""},
+        {"a port out of range", "socket://127.0.0.1:65536", 57, "names no port from 1 to 65535"},
+        {"a path after the port", "socket://127.0.0.1:9100/queue", 57,
+         "has more after the port than socket://HOST[:PORT]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtySession s(options(kNodorlprint, c.port, "30"));
+        EXPECT_EQ(s.wait_exit(), c.status);
+        EXPECT_EQ(s.screen().text(),
+                  kResetBanner + "\n\n\n\nError " + std::to_string(c.status) + "  at pgm-ctr: 25");
+        std::string line = "nodorlprint: LPT1 " + c.port + ": ";
+        if (c.reason.empty()) {
+            EXPECT_EQ(err().rfind(line + "no connection to ", 0), 0u) << err();
+        } else {
+            EXPECT_EQ(err(), line + c.reason + "\n");
+        }
+    }
+}
+
+// A listener whose queue of connections is full lets a new one wait for
+// ever, as a host that drops the packets does.
+class Unanswering {
+public:
+    Unanswering() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        listen(listener_, 0);
+        for (int& filler : fillers_) {
+            filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        usleep(100 * 1000);
+    }
+    ~Unanswering() {
+        for (int filler : fillers_) close(filler);
+        close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int fillers_[3] = {-1, -1, -1};
+    int port_ = 0;
+};
+
+TEST_F(Network, AConnectionNotMadeInTimeIsATimeOut) {
+    Unanswering printer;
+    std::string port = "socket://127.0.0.1:" + std::to_string(printer.port());
+    PtySession s(options(kNodorlprint, port, "0.5"));
+    EXPECT_EQ(s.wait_exit(), 24);
+    EXPECT_EQ(err(), "nodorlprint: LPT1 " + port + ": no connection to 127.0.0.1 port " +
+                         std::to_string(printer.port()) + " within 0.5 s (LPT1_TIMEOUT)\n");
+}
+
+TEST_F(Network, SigtermWhileTheConnectionWaitsEndsTheRunAtOnce) {
+    Unanswering printer;
+    PtySession s(options(kNodorlprint, "socket://127.0.0.1:" + std::to_string(printer.port()), "600"));
+    ASSERT_TRUE(s.wait_waiting());
+    s.signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
+    EXPECT_EQ(s.end_signal(), 0) << "ended by the signal itself";
+    EXPECT_TRUE(s.modes_unchanged());
+}
+
+// A printer that resets the connection between two sequences: the next
+// byte is an I/O error, and the program never dies of SIGPIPE.
+TEST_F(Network, AResetIsAnIoError) {
+    FakePrinter printer(Family::ipv4, Behaviour::resets_after_two);
+    ASSERT_TRUE(printer.bound());
+    std::string port = "socket://127.0.0.1:" + std::to_string(printer.port());
+    PtySession s(options(kDorlprint, port, "30"));
+    ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "")));
+    EXPECT_EQ(printer.received(), kResetStream);
+    ASSERT_TRUE(printer.reset_done());
+    s.type("y\r");
+    ASSERT_TRUE(row_is(s, 6, answer_row(kSecondQuestion, "")));
+    s.type("y\r");
+    EXPECT_EQ(s.wait_exit(), 57);
+    EXPECT_EQ(s.end_signal(), 0);
+    EXPECT_TRUE(s.wait_for_text("Error 57")) << s.screen().text();
+    std::string said = err();
+    EXPECT_EQ(said.rfind("dorlprint: LPT1 " + port + ": the connection failed: ", 0), 0u) << said;
+}
+
+}  // namespace
