@@ -12,7 +12,7 @@ nm=${2:?$usage}
 shift 2
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 
-readonly kSystemDlls='^(KERNEL32\.dll|msvcrt\.dll|WINSPOOL\.DRV)$'
+readonly kSystemDlls='^(KERNEL32\.dll|msvcrt\.dll|WINSPOOL\.DRV|WS2_32\.dll)$'
 # The exception machinery and its unwinder; then the demangler, type
 # information (RTTI), and operator new and delete.
 readonly kExceptionSymbols='__cxa_|_Unwind_|__gxx_personality|__gcc_personality|__cxxabiv1'

@@ -69,6 +69,7 @@ TEST(WindowsPortStatus, ADocumentRefusedAtItsEndIsAnIoError) {
         EXPECT_EQ(printer_status_at_finish(error), kPrinterIoError) << "error " << error;
     }
     EXPECT_EQ(printer_status_at_finish(0), kPrinterAccepted);
+    EXPECT_EQ(printer_status_at_finish(kWindowsWaitTimeOut), kPrinterTimeOut) << "the program's own wait ran out";
 }
 
 TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
