@@ -52,6 +52,10 @@ constexpr int kDecimalBase = 10;
 // the system signals no event when the last byte is acknowledged.
 constexpr DWORD kAcknowledgementPollMs = 5;
 
+// How long a cancelled lookup is waited for: it writes its result when it
+// ends, and the system ends it at once.
+constexpr DWORD kLookupCancelWaitMs = 500;
+
 struct Network {
     Stage stage = Stage::closed;
     bool started = false;  // WSAStartup done
@@ -122,7 +126,7 @@ void close_socket() {
 void stop_lookup() {
     if (network.lookup_pending) {
         lookup_calls.cancel(&network.lookup_cancel);
-        WaitForSingleObject(network.event, kAcknowledgementPollMs * 100);
+        WaitForSingleObject(network.event, kLookupCancelWaitMs);
         network.lookup_pending = false;
     }
     if (lookup_result != nullptr) FreeAddrInfoExW(lookup_result);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows programs need nothing beyond the system's own DLLs and carry
-# no C++ runtime: each imports from KERNEL32.dll, msvcrt.dll and
-# WINSPOOL.DRV only, and none of its symbols is the runtime's: the exception
+# no C++ runtime: each imports from KERNEL32.dll, msvcrt.dll, WINSPOOL.DRV
+# and WS2_32.dll only, and none of its symbols is the runtime's: the exception
 # machinery and its unwinder, RTTI, the heap operators or the demangler.
 # Usage: lean_programs_check.sh OBJDUMP NM PROGRAM...  (programs as built,
 # with their symbols)
