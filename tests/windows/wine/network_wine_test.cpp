@@ -25,20 +25,26 @@ int exit_after_the_close_key(PtySession& s) {
     return s.wait_exit();
 }
 
+// By address, and by name: the lookup of a name goes overlapped, as on
+// Windows 8 and later.
 TEST_F(WineFixture, APrinterThatReadsEverythingGetsTheWholeStream) {
-    FakePrinter printer(Family::ipv4, Behaviour::reads_everything);
-    ASSERT_TRUE(printer.bound());
-    RunOptions o = wine_options(kDorlprint, {}, {"LPT1=socket://127.0.0.1:" + std::to_string(printer.port()),
-                                                 "LPT1_TIMEOUT=30"});
-    o.stderr_path = dir_.path("err");
-    PtySession s(o);
-    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
-    s.type("y\r");
-    ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
-    s.type("y\r");
-    EXPECT_EQ(exit_after_the_close_key(s), 0) << s.screen().text();
-    EXPECT_EQ(printer.received(), kCondensedCompactStream);
-    EXPECT_EQ(read_file(dir_.path("err")), "");
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(host);
+        FakePrinter printer(Family::ipv4, Behaviour::reads_everything);
+        ASSERT_TRUE(printer.bound());
+        RunOptions o = wine_options(kDorlprint, {}, {"LPT1=socket://" + std::string(host) + ":" +
+                                                         std::to_string(printer.port()),
+                                                     "LPT1_TIMEOUT=30"});
+        o.stderr_path = dir_.path("err");
+        PtySession s(o);
+        ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+        s.type("y\r");
+        ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
+        s.type("y\r");
+        EXPECT_EQ(exit_after_the_close_key(s), 0) << s.screen().text();
+        EXPECT_EQ(printer.received(), kCondensedCompactStream);
+        EXPECT_EQ(read_file(dir_.path("err")), "");
+    }
 }
 
 TEST_F(WineFixture, APrinterThatRefusesTheConnectionIsATimeOutWithTheReason) {
