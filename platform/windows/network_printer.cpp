@@ -18,8 +18,8 @@
 #include "platform/host/port_setting.h"
 #include "platform/printer.h"
 #include "platform/windows/diagnostics.h"
+#include "platform/windows/network_lookup.h"
 #include "platform/windows/text_output.h"
-#include "platform/windows/unicode.h"
 #include "platform/windows/wait.h"
 
 #include <string.h>
@@ -42,35 +42,21 @@ enum class Note : uint8_t {
     not_closed,         // the printer did not close its side in time
 };
 
-// The most addresses tried, in the order the resolver gives them.
-constexpr int kMostAddresses = 8;
 constexpr size_t kAddressTextRoom = 64;
-constexpr size_t kServiceRoom = 8;
-constexpr int kDecimalBase = 10;
 
 // How often the acknowledgement is asked for while nothing else happens:
 // the system signals no event when the last byte is acknowledged.
 constexpr DWORD kAcknowledgementPollMs = 5;
 
-// How long a cancelled lookup is waited for: it writes its result when it
-// ends, and the system ends it at once.
-constexpr DWORD kLookupCancelWaitMs = 500;
 
 struct Network {
     Stage stage = Stage::closed;
     bool started = false;  // WSAStartup done
     NetworkTarget target{};
-    sockaddr_storage addresses[kMostAddresses]{};
-    int lengths[kMostAddresses]{};
-    int count = 0;
+    LookupAddresses addresses{};
     int tried = 0;
     SOCKET socket = INVALID_SOCKET;
     HANDLE event = nullptr;  // the lookup's, then the socket's events
-    OVERLAPPED lookup{};
-    HANDLE lookup_cancel = nullptr;
-    bool lookup_pending = false;
-    bool lookup_overlapped = false;  // else its failure is kept here
-    DWORD lookup_failure = 0;
     Note note = Note::none;
     const char* words = "";  // refused_value
     DWORD error = 0;
@@ -78,37 +64,6 @@ struct Network {
 };
 
 Network network;
-
-// Written by the lookup when it ends, which may be after it is cancelled:
-// it outlives every lookup.
-ADDRINFOEXW* lookup_result = nullptr;
-
-// The calls of an overlapped lookup (Windows 8 and later), or nullptr.
-using LookupCancel = INT(WSAAPI*)(LPHANDLE);
-using LookupResult = INT(WSAAPI*)(LPOVERLAPPED);
-struct OverlappedLookup {
-    LookupCancel cancel;
-    LookupResult result;
-};
-
-template <typename Call>
-Call system_call(HMODULE module, const char* name) {
-    return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-OverlappedLookup overlapped_lookup() {
-    HMODULE winsock = GetModuleHandleW(L"ws2_32.dll");
-    if (winsock == nullptr) return OverlappedLookup{nullptr, nullptr};
-    OverlappedLookup calls{system_call<LookupCancel>(winsock, "GetAddrInfoExCancel"),
-                           system_call<LookupResult>(winsock, "GetAddrInfoExOverlappedResult")};
-    if (calls.cancel == nullptr || calls.result == nullptr) return OverlappedLookup{nullptr, nullptr};
-    return calls;
-}
-
-OverlappedLookup lookup_calls{nullptr, nullptr};
-
-wchar_t wide_host[kNetworkHostRoom];
-wchar_t wide_service[kServiceRoom];
 
 void note(Note what, DWORD error) {
     if (network.note != Note::none) return;
@@ -121,47 +76,12 @@ void close_socket() {
     network.socket = INVALID_SOCKET;
 }
 
-// A lookup still under way is cancelled and waited for, a short while at
-// most, since it writes its result when it ends.
-void stop_lookup() {
-    if (network.lookup_pending) {
-        lookup_calls.cancel(&network.lookup_cancel);
-        WaitForSingleObject(network.event, kLookupCancelWaitMs);
-        network.lookup_pending = false;
-    }
-    if (lookup_result != nullptr) FreeAddrInfoExW(lookup_result);
-    lookup_result = nullptr;
-}
-
 DWORD not_reached(Note what, DWORD error) {
     note(what, error);
     network.stage = Stage::failed;
     close_socket();
-    stop_lookup();
+    lookup_stop(network.event);
     return ERROR_TIMEOUT;
-}
-
-void put_service(uint16_t port) {
-    wchar_t digits[kServiceRoom];
-    size_t count = 0;
-    do {
-        digits[count++] = static_cast<wchar_t>(L'0' + port % kDecimalBase);
-        port = static_cast<uint16_t>(port / kDecimalBase);
-    } while (port != 0);
-    for (size_t i = 0; i < count; ++i) wide_service[i] = digits[count - 1 - i];
-    wide_service[count] = L'\0';
-}
-
-void keep_addresses(ADDRINFOEXW* found) {
-    network.count = 0;
-    // The header names the link by another spelling of the same structure.
-    for (ADDRINFOEXW* a = found; a != nullptr && network.count < kMostAddresses;
-         a = reinterpret_cast<ADDRINFOEXW*>(a->ai_next)) {
-        if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
-        memcpy(&network.addresses[network.count], a->ai_addr, a->ai_addrlen);
-        network.lengths[network.count] = static_cast<int>(a->ai_addrlen);
-        ++network.count;
-    }
 }
 
 // 1. the next address: a connection started without blocking, its end
@@ -170,10 +90,10 @@ void keep_addresses(ADDRINFOEXW* found) {
 PortStep connect_next(DWORD* error) {
     close_socket();
     DWORD last_error = WSAHOST_NOT_FOUND;
-    while (network.tried < network.count) {
+    while (network.tried < network.addresses.count) {
         int i = network.tried++;
-        const sockaddr* address = reinterpret_cast<const sockaddr*>(&network.addresses[i]);
-        if (getnameinfo(address, network.lengths[i], network.address, sizeof network.address, nullptr, 0,
+        const sockaddr* address = reinterpret_cast<const sockaddr*>(&network.addresses.addresses[i]);
+        if (getnameinfo(address, network.addresses.lengths[i], network.address, sizeof network.address, nullptr, 0,
                         NI_NUMERICHOST) != 0) {
             strcpy(network.address, "?");
         }
@@ -184,7 +104,7 @@ PortStep connect_next(DWORD* error) {
         }
         ResetEvent(network.event);
         if (WSAEventSelect(network.socket, network.event, FD_CONNECT) == 0 &&
-            (connect(network.socket, address, network.lengths[i]) == 0 || WSAGetLastError() == WSAEWOULDBLOCK)) {
+            (connect(network.socket, address, network.addresses.lengths[i]) == 0 || WSAGetLastError() == WSAEWOULDBLOCK)) {
             network.stage = Stage::connecting;
             return PortStep::waiting;
         }
@@ -196,15 +116,12 @@ PortStep connect_next(DWORD* error) {
 }
 
 PortStep take_addresses(DWORD* error) {
-    network.lookup_pending = false;
-    DWORD failure = network.lookup_overlapped ? static_cast<DWORD>(lookup_calls.result(&network.lookup))
-                                              : network.lookup_failure;
-    if (failure != 0) {
-        *error = not_reached(Note::lookup_failed, failure);
+    lookup_answer(&network.addresses);
+    lookup_stop(network.event);
+    if (network.addresses.failure != 0) {
+        *error = not_reached(Note::lookup_failed, network.addresses.failure);
         return PortStep::failed;
     }
-    keep_addresses(lookup_result);
-    stop_lookup();
     return connect_next(error);
 }
 
@@ -238,10 +155,7 @@ PortStep reach(DWORD* error) {
     return PortStep::failed;
 }
 
-// 1. Winsock started and the value read;
-// 2. an address written as one read at once; a name looked up overlapped,
-//    or, where Windows offers no overlapped lookup (Windows 7), at once,
-//    for as long as the resolver takes.
+// Winsock started, the value read and the lookup started.
 DWORD start(const char* setting, size_t length) {
     network_finish(0);
     network = Network{};
@@ -260,38 +174,7 @@ DWORD start(const char* setting, size_t length) {
     network.started = true;
     network.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (network.event == nullptr) return GetLastError();
-    unicode_wide_from_utf8(network.target.host, strlen(network.target.host), wide_host, kNetworkHostRoom);
-    put_service(network.target.port);
-    ADDRINFOEXW hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    hints.ai_flags = AI_NUMERICHOST;
-    if (GetAddrInfoExW(wide_host, wide_service, NS_ALL, nullptr, &hints, &lookup_result, nullptr, nullptr, nullptr,
-                       nullptr) == 0) {
-        SetEvent(network.event);
-        network.stage = Stage::resolving;
-        return 0;
-    }
-    hints.ai_flags = 0;
-    network.lookup.hEvent = network.event;
-    lookup_calls = overlapped_lookup();
-    failure = WSAEINVAL;
-    if (lookup_calls.cancel != nullptr) {
-        failure = GetAddrInfoExW(wide_host, wide_service, NS_ALL, nullptr, &hints, &lookup_result, nullptr,
-                                 &network.lookup, nullptr, &network.lookup_cancel);
-    }
-    if (failure == WSA_IO_PENDING) {
-        network.lookup_pending = true;
-        network.lookup_overlapped = true;
-    } else {
-        if (failure == WSAEINVAL) {
-            failure = GetAddrInfoExW(wide_host, wide_service, NS_ALL, nullptr, &hints, &lookup_result, nullptr,
-                                     nullptr, nullptr, nullptr);
-        }
-        network.lookup_failure = static_cast<DWORD>(failure);
-        SetEvent(network.event);
-    }
+    lookup_start(network.target.host, network.target.port, network.event);
     network.stage = Stage::resolving;
     return 0;
 }
@@ -385,7 +268,7 @@ DWORD wait_for_printer(int timeout_ms) {
 
 DWORD network_finish(int timeout_ms) {
     DWORD error = network.stage == Stage::connected ? wait_for_printer(timeout_ms) : 0;
-    stop_lookup();
+    lookup_stop(network.event);
     close_socket();
     if (network.event != nullptr) CloseHandle(network.event);
     network.event = nullptr;
