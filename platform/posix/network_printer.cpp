@@ -25,6 +25,9 @@ namespace {
 
 enum class Stage : uint8_t { closed, resolving, connecting, connected, failed };
 
+// Whether the sending side's close is in the send queue.
+enum class Fin : uint8_t { not_queued, queued };
+
 // Room for a reason: an address, the system's message and a time-out.
 constexpr size_t kReasonRoom = 320;
 
@@ -152,11 +155,14 @@ int reach() {
     }
 }
 
-// Bytes sent and not yet acknowledged, the closing FIN among them; -1 when
-// the system cannot tell.
-int unacknowledged() {
-    int bytes = 0;
-    return ioctl(network.fd, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
+// The bytes sent and not yet acknowledged; -1 when the system cannot tell.
+// The send queue also counts the closing FIN, once it is queued, which
+// takes one more round trip and is no byte of the job.
+int unacknowledged(Fin fin) {
+    int queued = 0;
+    if (ioctl(network.fd, SIOCOUTQ, &queued) != 0) return -1;
+    int bytes = fin == Fin::queued ? queued - 1 : queued;
+    return bytes > 0 ? bytes : 0;
 }
 
 // Starts the lookup of the target in `setting`; false, with the reason,
@@ -237,10 +243,38 @@ void network_note_timed_out(int timeout_ms) {
     }
 }
 
+namespace {
+
+// The printer ended the connection (`error` 0: closed, else reset) with
+// `left` bytes not acknowledged (-1: not known): done only when none is
+// left, or when a printer that cannot be asked closed it.
+int judge_printer_end(int error, int left) {
+    if (left == 0 || (left < 0 && error == 0)) return 0;
+    if (error != 0) {
+        port_report_unreachable("the connection failed: %s", strerror(error));
+    } else {
+        port_report_unreachable("the printer closed the connection with %d of the bytes sent not acknowledged", left);
+    }
+    return EIO;
+}
+
+void note_not_acknowledged(int left, int timeout_ms) {
+    char seconds[kSecondsTextRoom];
+    seconds_text(timeout_ms, seconds);
+    if (left < 0) {
+        port_report_unreachable("the printer did not close the connection within %s (LPT1_TIMEOUT)", seconds);
+    } else {
+        port_report_unreachable("%d of the bytes sent not acknowledged within %s (LPT1_TIMEOUT)", left, seconds);
+    }
+}
+
+}  // namespace
+
 // 1. the sending side closed, so that the printer sees the job end;
 // 2. until the bound: done once nothing is left unacknowledged; what the
 //    printer sends is read and dropped, and its close or reset with bytes
-//    left is a failure;
+//    left is a failure (where the system cannot tell what is left, the
+//    printer's close is the end);
 // 3. the connection closed in every case.
 int network_finish(int timeout_ms, bool (*stop_waiting)()) {
     bool connected = network.stage == Stage::connected;
@@ -251,11 +285,11 @@ int network_finish(int timeout_ms, bool (*stop_waiting)()) {
         network.stage = Stage::closed;
         return 0;
     }
-    shutdown(network.fd, SHUT_WR);
+    Fin fin = shutdown(network.fd, SHUT_WR) == 0 ? Fin::queued : Fin::not_queued;
     int64_t deadline = wait_now_ms() + timeout_ms;
     int result = ETIMEDOUT;
     for (;;) {
-        int left = unacknowledged();
+        int left = unacknowledged(fin);
         if (left == 0) {
             result = 0;
             break;
@@ -263,26 +297,13 @@ int network_finish(int timeout_ms, bool (*stop_waiting)()) {
         char dropped[64];
         ssize_t n = recv(network.fd, dropped, sizeof dropped, MSG_DONTWAIT);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            int error = n == 0 ? 0 : errno;
-            left = unacknowledged();
-            if (left == 0) {
-                result = 0;
-            } else if (error == 0) {
-                port_report_unreachable("the printer closed the connection with %d bytes not acknowledged", left);
-                result = EIO;
-            } else {
-                port_report_unreachable("the connection failed: %s", strerror(error));
-                result = EIO;
-            }
+            result = judge_printer_end(n == 0 ? 0 : errno, unacknowledged(fin));
             break;
         }
         if (n > 0) continue;
         int64_t remaining = deadline - wait_now_ms();
         if (remaining <= 0) {
-            char seconds[kSecondsTextRoom];
-            seconds_text(timeout_ms, seconds);
-            port_report_unreachable("%d bytes not acknowledged within %s (LPT1_TIMEOUT)", left < 0 ? 0 : left,
-                                    seconds);
+            note_not_acknowledged(left, timeout_ms);
             break;
         }
         int slice = remaining < kAcknowledgementPollMs ? static_cast<int>(remaining) : kAcknowledgementPollMs;
