@@ -1,6 +1,8 @@
 // The real programs at network printers: fake printers on the loopback
 // interface that read everything, read nothing, reset the connection or
-// never answer, and a port where none listens.
+// never answer, and a port where none listens. A printer that acknowledges
+// none of the last bytes, which no peer on the loopback interface is, comes
+// from a library preloaded into the programs (unacknowledged_bytes.c).
 #include "fake_printer.h"
 #include "program_fixture.h"
 #include "pty_session.h"
@@ -23,8 +25,11 @@ const std::string kNodorlprint = NODORLPRINT_PATH;
 
 class Network : public ProgramFixture {
 protected:
-    RunOptions options(const std::string& program, const std::string& port, const std::string& timeout) {
-        RunOptions o = ProgramFixture::options(program, {"LPT1=" + port, "LPT1_TIMEOUT=" + timeout});
+    RunOptions options(const std::string& program, const std::string& port, const std::string& timeout,
+                       const std::vector<std::string>& more = {}) {
+        std::vector<std::string> environment = {"LPT1=" + port, "LPT1_TIMEOUT=" + timeout};
+        environment.insert(environment.end(), more.begin(), more.end());
+        RunOptions o = ProgramFixture::options(program, environment);
         o.stderr_path = dir_.path("err");
         return o;
     }
@@ -182,6 +187,64 @@ TEST_F(Network, AResetIsAnIoError) {
     EXPECT_TRUE(s.wait_for_text("Error 57")) << s.screen().text();
     std::string said = err();
     EXPECT_EQ(said.rfind("dorlprint: LPT1 " + port + ": the connection failed: ", 0), 0u) << said;
+}
+
+// The send queue says 3: two bytes of the job and the closing FIN.
+const std::vector<std::string> kTwoBytesUnacknowledged = {
+    "LD_PRELOAD=" UNACKNOWLEDGED_BYTES_PATH, "ASAN_OPTIONS=verify_asan_link_order=0", "DORLPRINT_TEST_SEND_QUEUE=3"};
+
+// The last bytes not acknowledged: at the bound a time-out, and a printer
+// that closes meanwhile an I/O error; the confirmation is on the screen
+// already, with the report below it.
+TEST_F(Network, BytesNotAcknowledgedAtTheEndAreAnError) {
+    struct Case {
+        const char* name;
+        Behaviour behaviour;
+        int status;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"at the bound", Behaviour::reads_nothing, 24, "2 of the bytes sent not acknowledged within 0.5 s (LPT1_TIMEOUT)"},
+        {"the printer closes", Behaviour::reads_everything, 57,
+         "the printer closed the connection with 2 of the bytes sent not acknowledged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrinter printer(Family::ipv4, c.behaviour);
+        ASSERT_TRUE(printer.bound());
+        std::string port = "socket://127.0.0.1:" + std::to_string(printer.port());
+        PtySession s(options(kNodorlprint, port, "0.5", kTwoBytesUnacknowledged));
+        EXPECT_EQ(s.wait_exit(), c.status);
+        EXPECT_EQ(s.screen().row(4), kConfirmation) << s.screen().text();
+        EXPECT_NE(s.screen().text().find("Error " + std::to_string(c.status)), std::string::npos)
+            << s.screen().text();
+        EXPECT_EQ(err(), "nodorlprint: LPT1 " + port + ": " + c.reason + "\n");
+    }
+}
+
+// The break key and SIGTERM end the wait for the acknowledgement at once,
+// long before its bound: the bytes are the system's to send by then.
+TEST_F(Network, TheBreakKeyOrSigtermEndsTheWaitAtTheEnd) {
+    struct Case {
+        const char* name;
+        int signal_number;
+        int status;
+    };
+    const Case cases[] = {{"the break key (SIGINT)", SIGINT, 0}, {"SIGTERM", SIGTERM, 128 + SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrinter printer(Family::ipv4, Behaviour::reads_nothing);
+        ASSERT_TRUE(printer.bound());
+        PtySession s(options(kNodorlprint, "socket://127.0.0.1:" + std::to_string(printer.port()), "600",
+                             kTwoBytesUnacknowledged));
+        ASSERT_TRUE(row_is(s, 4, kConfirmation));
+        ASSERT_TRUE(s.wait_waiting());
+        s.signal(c.signal_number);
+        EXPECT_EQ(s.wait_exit(), c.status);
+        EXPECT_EQ(s.end_signal(), 0);
+        EXPECT_TRUE(s.modes_unchanged());
+        EXPECT_EQ(err(), "");
+    }
 }
 
 }  // namespace
