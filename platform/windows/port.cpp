@@ -6,6 +6,7 @@
 
 #include "platform/host/port_setting.h"
 #include "platform/windows/diagnostics.h"
+#include "platform/windows/network_printer.h"
 #include "platform/windows/port_notes.h"
 #include "platform/windows/port_status.h"
 #include "platform/windows/port_target.h"
@@ -167,6 +168,7 @@ DWORD port_open() {
         name_document();
         error = spooler_open(wide_name, document_name);
         break;
+    case PortKind::network: error = network_open(port.target.name, port.target.name_length); break;
     case PortKind::device:
     case PortKind::file:
         error = open_device_or_file();
@@ -174,7 +176,7 @@ DWORD port_open() {
     }
     if (error == 0) {
         port.open = true;
-    } else if (error != ERROR_SHARING_VIOLATION) {
+    } else if (error != ERROR_SHARING_VIOLATION && port.target.kind != PortKind::network) {
         port_notes_unreachable(Unreachable::system_error, error);
     }
     return error;
@@ -190,6 +192,7 @@ PortStep port_write(uint8_t character, DWORD* error) {
         return failed(spooler_error, error);
     }
     port.character = character;
+    if (port.target.kind == PortKind::network) return network_write(character, error);
     port.write = OVERLAPPED{};
     port.write.Offset = kEndOfFile;
     port.write.OffsetHigh = kEndOfFile;
@@ -205,9 +208,10 @@ PortStep port_write(uint8_t character, DWORD* error) {
     return written(count, error);
 }
 
-HANDLE port_write_event() { return port.write_done; }
+HANDLE port_write_event() { return port.target.kind == PortKind::network ? network_event() : port.write_done; }
 
 PortStep port_write_result(DWORD* error) {
+    if (port.target.kind == PortKind::network) return network_write(port.character, error);
     DWORD count = 0;
     if (!GetOverlappedResult(port.handle, &port.write, &count, FALSE)) {
         DWORD write_error = GetLastError();
@@ -223,6 +227,7 @@ PortStep port_write_result(DWORD* error) {
 // only once GetOverlappedResult says so, and until then the system may
 // still read the byte and the OVERLAPPED.
 PortStep port_write_cancel(DWORD* error) {
+    if (port.target.kind == PortKind::network) return network_write_cancel();
     if (!port.write_pending) return PortStep::not_taken;
     CancelIoEx(port.handle, &port.write);
     DWORD count = 0;
@@ -234,10 +239,15 @@ PortStep port_write_cancel(DWORD* error) {
 }
 
 void port_note_timed_out() {
+    if (port.target.kind == PortKind::network) return network_note_timed_out();
     port_notes_unreachable(port.open ? Unreachable::no_byte : Unreachable::in_use, 0);
 }
 
 DWORD port_finish() {
+    if (port.target.kind == PortKind::network) {
+        port.open = false;
+        return network_finish(port.timeout_ms);
+    }
     DWORD error = 0;
     if (port.target.kind == PortKind::queue) {
         error = spooler_finish();
@@ -253,4 +263,7 @@ DWORD port_finish() {
     return error;
 }
 
-void port_report() { port_notes_report(port.target, port.timeout_ms); }
+void port_report() {
+    port_notes_report(port.target, port.timeout_ms);
+    if (port.target.kind == PortKind::network) network_report(port.target.name, port.target.name_length, port.timeout_ms);
+}
