@@ -139,14 +139,19 @@ void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
 void dos_handlers_restore() { give_back(); }
 
 // 1. the terminal given back, whatever path led here;
-// 2. an end by SIGTERM or SIGHUP that came while bytes went to the printer
-//    and was kept back until now, in the exit status;
-// 3. on standard error, from the start of the fresh line the terminal's
+// 2. with no terminal, a run that failed of itself (an error report, a
+//    start-up check) says so on standard error; an end from outside has
+//    nothing to report;
+// 3. an end by a signal that came while bytes went to the printer and was
+//    kept back until now, in the exit status;
+// 4. on standard error, from the start of the fresh line the terminal's
 //    cursor now stands on: whether the terminal's modes could not be given
 //    back, and what there is to say about the printer port;
-// 4. the end of the process.
+// 5. the end of the process.
 void dos_exit(uint8_t status) {
     give_back();
+    bool ended_from_outside = signals_end_pending() && status == signals_end_status();
+    if (status != 0 && !ended_from_outside) display_last_line_to_standard_error();
     if (status == 0) status = signals_end_status();
     report_modes_not_given_back();
     port_report();

@@ -1,6 +1,6 @@
 // The terminal's own sequences come from terminfo: clear, cup, civis, cnorm,
-// bel, sc, rc, sgr0, cuu1, and the am / xenl flags. A terminal type terminfo does not
-// know gets the VT100 set.
+// bel, sc, rc, rmir, sgr0, cuu1, and the am / xenl flags. A terminal type
+// terminfo does not know gets the VT100 set.
 #include "platform/posix/terminal.h"
 
 #include "platform/posix/wait.h"
@@ -91,10 +91,12 @@ size_t sequences_used = 0;
 // The capabilities are read through term.h's names for them (clear_screen,
 // cursor_address, ...), which index the loaded entry directly. One that
 // does not fit in what is left of `sequences` counts as missing.
-bool capability(const char* value, const char** out) {
+// `before`, when the entry has it, goes in front of `value`, as one sequence.
+bool capability(const char* value, const char** out, const char* before = nullptr) {
     if (!present(value)) return false;
     char* start = sequences + sequences_used;
     OutputBuffer kept{start, kSequencesRoom - sequences_used, nullptr};
+    if (present(before)) append_capability(kept, before);
     append_capability(kept, value);
     output_push(kept, '\0');
     if (kept.overflowed) return false;
@@ -132,9 +134,14 @@ TerminalStrings load_strings(int fd) {
         strings.restore_sequence = vt100.restore_sequence;
     }
     // A terminal without them keeps its attributes as they are, and its
-    // cursor goes only down at the end.
-    if (!capability(exit_attribute_mode, &strings.attributes_off_sequence)) strings.attributes_off_sequence = "";
+    // cursor goes only down at the end. Insert mode, which an earlier
+    // program may have left on, would push the rest of the row right at
+    // every cell drawn and garble the echo: it goes off with the attributes.
+    if (!capability(exit_attribute_mode, &strings.attributes_off_sequence, exit_insert_mode)) {
+        strings.attributes_off_sequence = "";
+    }
     if (!capability(cursor_up, &strings.up_sequence)) strings.up_sequence = "";
+    strings.automatic_margins = auto_right_margin;
     strings.bottom_right_scrolls = auto_right_margin && !eat_newline_glitch;
     return strings;
 }
