@@ -148,8 +148,7 @@ void append_fresh_line(OutputBuffer& output) {
 // the end reckons from there: that cursor goes to a line of its own first,
 // once. A page wholly the program's is a clear, which needs no such line.
 void leave_shell_line_before_cells(const Frame& frame, OutputBuffer& output) {
-    if (display.shell_line_left || frame.cursor_placed || frame.all_written) return;
-    if (display.changed.first > display.changed.last) return;
+    if (display.shell_line_left || frame.cursor_placed || frame.all_written || display.written_count == 0) return;
     display.shell_line_left = true;
     renderer_leave_shell_line(display.renderer, terminal_strings(), output);
 }
@@ -285,11 +284,17 @@ void display_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t c
     text_memory_move(display.memory, segment, to, from, cells, note_written);
 }
 
+// Until the first cell is drawn, a sync has nothing to show (console start
+// only hides the cursor, which the first cells' render does as well): it
+// sends nothing, so that a terminal that takes no output yet cannot hold
+// up the run before its first step, where a break request that came
+// meanwhile would be dropped.
 void display_sync() {
     if (!terminal_present()) {
         display.bell = false;
         return;
     }
+    if (display.written_count == 0 && !display.cursor_placed && !display.bell) return;
     Frame frame = current_frame();
     frame.changed_rows = display.changed_rows;
     frame.written_rows = display.written_rows;

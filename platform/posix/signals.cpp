@@ -268,6 +268,8 @@ uint8_t signals_end_status() {
 
 bool signals_break_take() { return break_requested.exchange(false); }
 
+bool signals_break_pending() { return break_requested.load(); }
+
 // SIGTSTP's default action for a moment, with the signal let through, then
 // our handler again. Whatever the stop, a redraw follows.
 void signals_stop() {

@@ -103,5 +103,8 @@ uint8_t signals_end_status();
 // Tests and clears the break request.
 bool signals_break_take();
 
+// Tests the break request and leaves it as it is.
+bool signals_break_pending();
+
 // Stops the process as SIGTSTP would have; returns once it is continued.
 void signals_stop();

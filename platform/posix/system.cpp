@@ -95,9 +95,18 @@ bool give_back_after_crash(CrashWait wait) {
     return true;
 }
 
+// A break request that comes while the terminal takes no output.
+bool break_while_output_waits = false;
+
 // A write to a terminal that takes no output gives up once the run ends,
-// and also while a crash waits for the render's end.
-bool output_abandoned() { return signals_end_pending() || signals_crash_held(); }
+// and also while a crash waits for the render's end. So it does once the
+// break key has come while a write waited (a stalled connection): the run
+// ends at the next check point, and what the terminal has not taken by
+// then, the fresh line at the end among it, is dropped.
+bool output_abandoned() {
+    if (signals_break_pending()) break_while_output_waits = true;
+    return break_while_output_waits || signals_end_pending() || signals_crash_held();
+}
 
 }  // namespace
 

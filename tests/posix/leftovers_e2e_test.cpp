@@ -152,6 +152,26 @@ INSTANTIATE_TEST_SUITE_P(
                       OutsideCase{"SIGXFSZ", SIGXFSZ}),
     ::testing::PrintToStringParamName());
 
+// ---- the break key while the terminal takes no output yet ----
+
+// A stalled connection: the terminal has taken nothing of the program's
+// when the break key comes. The run ends at once, as the break key ends it
+// anywhere, without waiting for the terminal, and nothing is sent.
+TEST_F(Leftovers, TheBreakKeyBeforeTheFirstOutputIsTakenEndsTheRun) {
+    RunOptions o = options(kDorlprint);
+    o.output_stalled = true;
+    PtySession s(o);
+    ASSERT_TRUE(s.wait_keyboard_mode());
+    ASSERT_TRUE(s.wait_waiting());
+    EXPECT_EQ(s.bytes_received(), 0u) << "the terminal took output";
+    s.type("\x1c");
+    EXPECT_EQ(s.wait_exit(2000), 0);
+    EXPECT_EQ(s.end_signal(), 0) << "ended by a signal";
+    EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
+    s.resume_output();
+    EXPECT_EQ(printed(), "");
+}
+
 // ---- a start-up check after a line the shell left open ----
 
 // The message stands at the top left, over the shell's command; the
