@@ -162,7 +162,7 @@ TEST_F(Leftovers, TheBreakKeyBeforeTheFirstOutputIsTakenEndsTheRun) {
     o.output_stalled = true;
     PtySession s(o);
     ASSERT_TRUE(s.wait_keyboard_mode());
-    ASSERT_TRUE(s.wait_waiting());
+    ASSERT_TRUE(s.wait_until([&] { return waits_to_write(s.pid(), "/dev/tty"); })) << "the output never waited";
     EXPECT_EQ(s.bytes_received(), 0u) << "the terminal took output";
     s.type("\x1c");
     EXPECT_EQ(s.wait_exit(2000), 0);
@@ -170,6 +170,21 @@ TEST_F(Leftovers, TheBreakKeyBeforeTheFirstOutputIsTakenEndsTheRun) {
     EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
     s.resume_output();
     EXPECT_EQ(printed(), "");
+}
+
+// The same at a question, where the echo of a key waits for the terminal.
+TEST_F(Leftovers, TheBreakKeyWhileTheEchoWaitsEndsTheRun) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+    s.stall_output();
+    s.type("y");
+    ASSERT_TRUE(s.wait_until([&] { return waits_to_write(s.pid(), "/dev/tty"); })) << "the echo never waited";
+    s.type("\x1c");
+    EXPECT_EQ(s.wait_exit(2000), 0);
+    EXPECT_EQ(s.end_signal(), 0) << "ended by a signal";
+    EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
+    s.resume_output();
+    EXPECT_EQ(printed(), kResetStream);
 }
 
 // ---- a start-up check after a line the shell left open ----
