@@ -99,13 +99,15 @@ bool give_back_after_crash(CrashWait wait) {
 bool break_while_output_waits = false;
 
 // A write to a terminal that takes no output gives up once the run ends,
-// and also while a crash waits for the render's end. So it does once the
-// break key has come while a write waited (a stalled connection): the run
-// ends at the next check point, and what the terminal has not taken by
-// then, the fresh line at the end among it, is dropped.
-bool output_abandoned() {
+// and also while a crash waits for the render's end. Once the break key has
+// come while a write waited, it gives up when the terminal has stalled (a
+// stuck connection): the run ends at the next check point, and what the
+// terminal has not taken by then, the fresh line at the end among it, is
+// dropped; a terminal that is only slow still gets all of it.
+OutputWait output_wait() {
+    if (signals_end_pending() || signals_crash_held()) return OutputWait::give_up;
     if (signals_break_pending()) break_while_output_waits = true;
-    return break_while_output_waits || signals_end_pending() || signals_crash_held();
+    return break_while_output_waits ? OutputWait::give_up_when_stalled : OutputWait::wait;
 }
 
 }  // namespace
@@ -140,7 +142,7 @@ void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     reactions.redraw = display_redraw;
     reactions.crash = give_back_after_crash;
     signals_install(reactions);
-    terminal_set_abandon_check(output_abandoned);
+    terminal_set_abandon_check(output_wait);
     ModesFailure failure{};
     if (!terminal_enter_keyboard_mode(&failure)) fail_without_keyboard_mode(failure);
 }

@@ -187,6 +187,23 @@ TEST_F(Leftovers, TheBreakKeyWhileTheEchoWaitsEndsTheRun) {
     EXPECT_EQ(printed(), kResetStream);
 }
 
+// A terminal that takes the output again soon after the break key (a slow
+// line, not a stalled one) gets all of it: the echo, then the fresh line.
+TEST_F(Leftovers, TheBreakKeyAtAMomentarilyHeldTerminalKeepsItsOutput) {
+    PtySession s(options(kDorlprint));
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+    s.stall_output();
+    s.type("y");
+    ASSERT_TRUE(s.wait_until([&] { return waits_to_write(s.pid(), "/dev/tty"); })) << "the echo never waited";
+    s.type("\x1c");
+    s.pump_for(100);
+    s.resume_output();
+    expect_clean_end(s, 0);
+    EXPECT_EQ(s.screen().text(), setter_screen("y"));
+    EXPECT_EQ(s.screen().cursor_row(), 4);
+    EXPECT_EQ(s.screen().cursor_column(), 0);
+}
+
 // ---- a start-up check after a line the shell left open ----
 
 // The message stands at the top left, over the shell's command; the
