@@ -51,24 +51,8 @@ bool process_group_running(pid_t group) {
     return running;
 }
 
-class Ends : public ProgramFixture {
+class Ends : public StandardErrorFixture {
 protected:
-    // Runs of these tests keep their standard error.
-    RunOptions options(const std::string& program, std::vector<std::string> environment = {}) {
-        RunOptions o = ProgramFixture::options(program, environment);
-        o.stderr_path = err_;
-        return o;
-    }
-
-    std::string err() const { return read_file(err_); }
-
-    static void expect_clean_end(PtySession& s, int status) {
-        EXPECT_EQ(s.wait_exit(), status);
-        EXPECT_EQ(s.end_signal(), 0) << "ended by a signal";
-        EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
-        EXPECT_TRUE(s.screen().cursor_visible()) << "cursor left hidden";
-    }
-
     // The pid the command `echo $$ > pid_file_` wrote, once it is there.
     pid_t command_pid(PtySession& s) {
         std::string pid;
@@ -79,7 +63,6 @@ protected:
         return pid.empty() ? -1 : static_cast<pid_t>(std::stol(pid));
     }
 
-    std::string err_ = dir_.path("err");
     std::string pid_file_ = dir_.path("command.pid");
 };
 

@@ -22,25 +22,7 @@ const std::string kNodorlprint = NODORLPRINT_PATH;
 const std::string kTooBig = "Program too big to fit in memory";
 constexpr long kTooLittleStack = 100 << 10;
 
-class Leftovers : public ProgramFixture {
-protected:
-    RunOptions options(const std::string& program, std::vector<std::string> environment = {}) {
-        RunOptions o = ProgramFixture::options(program, environment);
-        o.stderr_path = err_;
-        return o;
-    }
-
-    std::string err() const { return read_file(err_); }
-
-    static void expect_clean_end(PtySession& s, int status) {
-        EXPECT_EQ(s.wait_exit(), status);
-        EXPECT_EQ(s.end_signal(), 0) << "ended by a signal";
-        EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
-        EXPECT_TRUE(s.screen().cursor_visible()) << "cursor left hidden";
-    }
-
-    std::string err_ = dir_.path("err");
-};
+class Leftovers : public StandardErrorFixture {};
 
 // ---- no terminal: a failure is told on standard error ----
 

@@ -42,3 +42,26 @@ protected:
     TempDir dir_;
     std::string capture_ = dir_.path("lpt1.prn");
 };
+
+// Runs that keep their standard error, for the suites that read it, and
+// the end every run should come to: its status, by no signal, with the
+// terminal's modes and cursor as they were.
+class StandardErrorFixture : public ProgramFixture {
+protected:
+    RunOptions options(const std::string& program, std::vector<std::string> environment = {}) {
+        RunOptions o = ProgramFixture::options(program, environment);
+        o.stderr_path = err_;
+        return o;
+    }
+
+    std::string err() const { return read_file(err_); }
+
+    static void expect_clean_end(PtySession& s, int status) {
+        EXPECT_EQ(s.wait_exit(), status);
+        EXPECT_EQ(s.end_signal(), 0) << "ended by a signal";
+        EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
+        EXPECT_TRUE(s.screen().cursor_visible()) << "cursor left hidden";
+    }
+
+    std::string err_ = dir_.path("err");
+};

@@ -35,24 +35,14 @@ bool appears(const std::string& path, int timeout_ms = kDefaultWaitMs) {
     return true;
 }
 
-class Spooler : public ProgramFixture {
+class Spooler : public StandardErrorFixture {
 protected:
-    RunOptions options(const std::string& program, std::vector<std::string> environment = {}) {
-        RunOptions o = ProgramFixture::options(program, environment);
-        o.stderr_path = err_;
-        return o;
-    }
-
-    std::string err() const { return read_file(err_); }
-
     // The break key at dorlprint's first question, once it is asked.
     static bool break_at_the_first_question(PtySession& s) {
         if (!row_is(s, 4, kFirstQuestion)) return false;
         s.type(kBreakKey);
         return true;
     }
-
-    std::string err_ = dir_.path("err");
 };
 
 // ---- the job left running ----
