@@ -53,15 +53,7 @@ for tool in lpadmin lpstat cupsreject cupsdisable; do
   cups_find_tool "$tool" cups-client >/dev/null 2>&1 || { echo "SKIP: $tool (cups-client) is not installed"; exit "$kSkip"; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dorlprint-cups.XXXXXX") || exit 1
-chmod 0700 "$work"
-cups=$work/cups
-cleanup() {
-  cups_scheduler_stop "$cups"
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+cups_work_folder dorlprint-cups
 
 readonly queues=(printed paper offline slow abort retry stop stopped rejecting slowterm)
 cups_scheduler_start --debug "$cups" "$here/scripted_backend" "${queues[@]}" ||

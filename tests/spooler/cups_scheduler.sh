@@ -58,6 +58,17 @@ cups_scheduler_stop() {
   wait "$pid" 2>/dev/null || true
 }
 
+# For a test that sources this script: makes its own folder, $work (mode
+# 0700, named after $1), with the scheduler's folder, $cups, inside, and
+# stops the scheduler and removes the folder on every exit.
+cups_work_folder() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX") || exit 1
+  chmod 0700 "$work"
+  cups=$work/cups
+  trap 'cups_scheduler_stop "$cups"; rm -rf -- "$work"' EXIT
+  trap 'exit 1' INT TERM HUP
+}
+
 # True when something already listens on TCP port $1 of any local address.
 cups_port_in_use() {
   local hex

@@ -54,17 +54,8 @@ for tool in lp lpadmin lpstat cupsreject; do
   cups_find_tool "$tool" cups-client >/dev/null 2>&1 || skip "$tool (Debian package cups-client) is not installed"
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dorlprint-spooler.XXXXXX") || exit 1
-chmod 0700 "$work"
-# The scheduler's own folder: its configuration, spool, logs and jobs.
-cups=$work/cups
-
-cleanup() {
-  cups_scheduler_stop "$cups"
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+# $cups: the scheduler's own folder, its configuration, spool, logs and jobs.
+cups_work_folder dorlprint-spooler
 
 # Its log at debug level, for the failures' report below.
 cups_scheduler_start --debug "$cups" "$here/capture_backend" ||
