@@ -33,17 +33,20 @@ constexpr const char* kCommonHelp =
     "\n"
     "Ctrl-Break (or Ctrl-Pause) is the break key: it ends the run silently.\n"
     "\n"
+    "--status says what LPT1 leads to and what state it is in, and sends nothing;\n"
+    "its exit status is the one a byte sent now would get.\n"
+    "\n"
     "Exit status: 0 normal end or break key; 1 a start-up check failed, or the\n"
     "console has no keyboard mode; 2 a wrong argument or LPT1_TIMEOUT; 24 printer\n"
     "time-out or no printer; 27 out of paper; 57 printer I/O error; 129 the\n"
     "console closed, logoff or shutdown.\n"
     "\n";
 
-// Adds "Usage: NAME [--help | /?] [--version]" and its line end.
+// Adds "Usage: NAME [--help | /?] [--version] [--status]" and its line end.
 void put_usage_line(TextOutput& text) {
     text_output_put(text, "Usage: ");
     diagnostics_put_program_name(text);
-    text_output_put(text, " [--help | /?] [--version]\n");
+    text_output_put(text, " [--help | /?] [--version] [--status]\n");
 }
 
 // Output that could not be written (a full disk, a closed pipe) is said on
@@ -101,7 +104,7 @@ void put_usage_line(TextOutput& text) {
 }
 
 // A long option may be cut short as long as it stays unambiguous, as
-// getopt_long allows: "--h" is --help, "--v" --version.
+// getopt_long allows: "--h" is --help, "--v" --version, "--s" --status.
 bool is_long_option(const wchar_t* given, const wchar_t* full) {
     size_t length = wcslen(given);
     return length > 0 && wcsncmp(given, full, length) == 0;
@@ -110,8 +113,10 @@ bool is_long_option(const wchar_t* given, const wchar_t* full) {
 }  // namespace
 
 // The options come first; the first word that is none ends them and is
-// refused, as are the words after "--".
-void command_line_parse(Program program, int argc, wchar_t** argv) {
+// refused, as are the words after "--". --help and --version act where
+// they stand; --status is the mode once every word has been read.
+RunMode command_line_parse(Program program, int argc, wchar_t** argv) {
+    RunMode mode = RunMode::dialogue;
     int index = 1;
     for (; index < argc; ++index) {
         const wchar_t* word = argv[index];
@@ -126,6 +131,10 @@ void command_line_parse(Program program, int argc, wchar_t** argv) {
         if (word[1] == L'-') {
             if (is_long_option(word + 2, L"help")) show_help(program);
             if (is_long_option(word + 2, L"version")) show_version();
+            if (is_long_option(word + 2, L"status")) {
+                mode = RunMode::status;
+                continue;
+            }
             refuse("unknown option", word, wcslen(word));
         }
         for (const wchar_t* letter = word + 1; *letter != L'\0'; ++letter) {
@@ -136,4 +145,5 @@ void command_line_parse(Program program, int argc, wchar_t** argv) {
         }
     }
     if (index < argc) refuse("unexpected argument", argv[index], wcslen(argv[index]));
+    return mode;
 }

@@ -1,6 +1,7 @@
 // The entry point on Windows: the command line and the port's settings are
-// read, the console, the display model and the wake-up event are made
-// ready, then the program runs.
+// read, then either the port is asked its state (--status), or the console,
+// the display model and the wake-up event are made ready and the program
+// runs.
 #include "common/run_frame.h"
 #include "platform/host/exit_status.h"
 #include "platform/windows/command_line.h"
@@ -8,6 +9,7 @@
 #include "platform/windows/diagnostics.h"
 #include "platform/windows/display.h"
 #include "platform/windows/port.h"
+#include "platform/windows/port_inquiry.h"
 #include "platform/windows/wait.h"
 
 namespace {
@@ -22,8 +24,9 @@ constexpr Program kProgram = Program::setter;
 
 int wmain(int argc, wchar_t** argv) {
     if (argc > 0) diagnostics_set_program_name(argv[0]);
-    command_line_parse(kProgram, argc, argv);
+    RunMode mode = command_line_parse(kProgram, argc, argv);
     if (!port_read_settings()) ExitProcess(kExitUsage);
+    if (mode == RunMode::status) port_inquiry_run();
     console_open();
     display_init();
     wait_prepare();
