@@ -448,9 +448,9 @@ TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
         std::string output_start;
     };
     const Case cases[] = {
-        {"help", {"--help"}, 0, "Usage: dorlprint [--help | /?] [--version]\r\n"},
-        {"windows_help", {"/?"}, 0, "Usage: dorlprint [--help | /?] [--version]\r\n"},
-        {"windows_help_with_a_dash", {"-?"}, 0, "Usage: dorlprint [--help | /?] [--version]\r\n"},
+        {"help", {"--help"}, 0, "Usage: dorlprint [--help | /?] [--version] [--status]\r\n"},
+        {"windows_help", {"/?"}, 0, "Usage: dorlprint [--help | /?] [--version] [--status]\r\n"},
+        {"windows_help_with_a_dash", {"-?"}, 0, "Usage: dorlprint [--help | /?] [--version] [--status]\r\n"},
         {"version", {"--version"}, 0, "dorlprint " DORLPRINT_VERSION "\r\n"},
         {"unknown_option", {"-x"}, 2, ""},
         {"argument", {"LPT2"}, 2, ""},
@@ -510,7 +510,7 @@ TEST_F(WineFixture, ARefusalLongerThanTheOutputBufferComesOutWhole) {
         EXPECT_EQ(s.wait_exit(), 2);
     }
     EXPECT_EQ(read_file(dir_.path("err")), "dorlprint: unexpected argument '" + argument +
-                                               "'\r\nUsage: dorlprint [--help | /?] [--version]\r\n"
+                                               "'\r\nUsage: dorlprint [--help | /?] [--version] [--status]\r\n"
                                                "Try 'dorlprint --help' for more information.\r\n");
     EXPECT_EQ(printed(), "");
 }
