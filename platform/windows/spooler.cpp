@@ -99,18 +99,21 @@ bool spooler_has_job() { return printer != nullptr && !document_open && job_id !
 
 DWORD spooler_job_id() { return job_id; }
 
-// GetJob answers ERROR_INVALID_PARAMETER for an id the queue no longer has.
+// GetJob answers ERROR_INVALID_PARAMETER for an id the queue no longer
+// has; wine's spooler, which hands a job on within EndDocPrinter, fails it
+// then without an error of its own.
 DWORD spooler_read(SpoolerReading* reading) {
     read_printer(printer, reading);
+    reading->job_known = false;
+    reading->job_status = 0;
     DWORD needed = 0;
+    SetLastError(ERROR_SUCCESS);
     if (GetJobW(printer, job_id, 1, info, sizeof info, &needed)) {
         reading->job_known = true;
         reading->job_status = reinterpret_cast<const JOB_INFO_1W*>(info)->Status;
         return 0;
     }
     DWORD error = GetLastError();
-    reading->job_known = false;
-    reading->job_status = 0;
     return error == ERROR_INVALID_PARAMETER ? 0 : error;
 }
 
