@@ -1,5 +1,6 @@
 // The BIOS printer service on Windows: printer port 1 is the port LPT1
-// names, and the Windows error says what the status bits are.
+// names, and the Windows error, or a parallel port's driver at the
+// time-out, says what the status bits are.
 #include "platform/printer.h"
 
 #include "platform/host/port_setting.h"
