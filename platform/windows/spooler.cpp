@@ -48,14 +48,16 @@ DWORD close_printer() {
     return error;
 }
 
-void read_printer(HANDLE queue, SpoolerReading* reading) {
+// 0, or GetPrinter's Windows error (the reading says nothing is wrong then).
+DWORD read_printer(HANDLE queue, SpoolerReading* reading) {
     DWORD needed = 0;
     reading->printer_status = 0;
     reading->jobs = 0;
-    if (!GetPrinterW(queue, 2, info, sizeof info, &needed)) return;
+    if (!GetPrinterW(queue, 2, info, sizeof info, &needed)) return GetLastError();
     const PRINTER_INFO_2W* printer_info = reinterpret_cast<const PRINTER_INFO_2W*>(info);
     reading->printer_status = printer_info->Status;
     reading->jobs = printer_info->cJobs;
+    return 0;
 }
 
 }  // namespace
@@ -101,7 +103,8 @@ DWORD spooler_job_id() { return job_id; }
 
 // GetJob answers ERROR_INVALID_PARAMETER for an id the queue no longer
 // has; wine's spooler, which hands a job on within EndDocPrinter, fails it
-// then without an error of its own.
+// then without an error of its own. A printer that cannot be read leaves
+// the job to say how it fares.
 DWORD spooler_read(SpoolerReading* reading) {
     read_printer(printer, reading);
     reading->job_known = false;
@@ -127,9 +130,9 @@ DWORD spooler_close() {
 DWORD spooler_read_queue(wchar_t* queue, SpoolerReading* reading) {
     HANDLE handle = nullptr;
     if (!OpenPrinterW(queue, &handle, nullptr)) return GetLastError();
-    read_printer(handle, reading);
+    DWORD error = read_printer(handle, reading);
     reading->job_known = false;
     reading->job_status = 0;
     ClosePrinter(handle);
-    return 0;
+    return error;
 }

@@ -37,7 +37,7 @@ DWORD spooler_job_id();
 struct SpoolerReading {
     bool job_known;        // false once GetJob no longer knows the id: the job has left the queue
     DWORD job_status;      // JOB_INFO_1's Status, while job_known
-    DWORD printer_status;  // PRINTER_INFO_2's Status (0 when it could not be read)
+    DWORD printer_status;  // PRINTER_INFO_2's Status (0 when it could not be read while a job is followed)
     DWORD jobs;            // PRINTER_INFO_2's cJobs
 };
 
@@ -49,6 +49,7 @@ DWORD spooler_read(SpoolerReading* reading);
 // ClosePrinter: 0, or its Windows error. Safe to call twice.
 DWORD spooler_close();
 
-// OpenPrinterW `queue` alone and reads its printer's state (job_known
-// false), for --status: 0, or the Windows error of the call that failed.
+// OpenPrinterW `queue` alone and reads its printer's state with
+// GetPrinterW level 2 (job_known false), for --status: 0, or the Windows
+// error of the call that failed.
 DWORD spooler_read_queue(wchar_t* queue, SpoolerReading* reading);
