@@ -26,14 +26,14 @@ uint8_t job_follow(int timeout_ms) {
         }
         JobPlace place = reading.job_known ? JobPlace::in_queue : JobPlace::gone;
         JobJudgement judgement = job_judgement(place, reading.job_status, reading.printer_status);
-        if (judgement.outcome == JobOutcome::done) return kPrinterAccepted;
-        if (judgement.outcome != JobOutcome::under_way) {
+        int64_t left = deadline - wait_now_ms();
+        switch (job_wait_step(judgement.outcome, timeout_ms, left)) {
+        case JobWaitStep::go_on: break;
+        case JobWaitStep::left: return kPrinterAccepted;
+        case JobWaitStep::fault:
             port_notes_job(spooler_job_id(), judgement.words, JobWait::ended);
             return job_outcome_status(judgement.outcome);
-        }
-        if (timeout_ms == 0) return kPrinterAccepted;
-        int64_t left = deadline - wait_now_ms();
-        if (left <= 0) {
+        case JobWaitStep::timed_out:
             port_notes_job(spooler_job_id(), kJobStillQueuedWords, JobWait::timed_out);
             return kPrinterTimeOut;
         }

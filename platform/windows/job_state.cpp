@@ -66,3 +66,15 @@ uint8_t job_outcome_status(JobOutcome outcome) {
     }
     return kPrinterIoError;
 }
+
+JobWaitStep job_wait_step(JobOutcome outcome, int timeout_ms, int64_t left_ms) {
+    switch (outcome) {
+    case JobOutcome::done: return JobWaitStep::left;
+    case JobOutcome::under_way: break;
+    case JobOutcome::out_of_paper:
+    case JobOutcome::error:
+    case JobOutcome::off_line: return JobWaitStep::fault;
+    }
+    if (timeout_ms == 0) return JobWaitStep::left;
+    return left_ms > 0 ? JobWaitStep::go_on : JobWaitStep::timed_out;
+}

@@ -77,5 +77,17 @@ JobJudgement queue_judgement(uint32_t printer_status);
 // (kPrinterAccepted), else out of paper 0x20, I/O error 0x08, time-out 0x01.
 uint8_t job_outcome_status(JobOutcome outcome);
 
+// What the wait for the job does after a look that judged it `outcome`,
+// with `left_ms` of its `timeout_ms` (LPT1_TIMEOUT) left: a job under way is
+// waited for until the bound, where it is a time-out; LPT1_TIMEOUT=0 waits
+// for nothing, and leaves a job under way to the spooler.
+enum class JobWaitStep : uint8_t {
+    go_on,      // look again
+    left,       // done, or left to the spooler: the bytes count as taken
+    fault,      // the outcome's fault ends the run
+    timed_out,  // still in the queue at the bound
+};
+JobWaitStep job_wait_step(JobOutcome outcome, int timeout_ms, int64_t left_ms);
+
 // The words for a job still under way when the wait's bound passed.
 constexpr char kJobStillQueuedWords[] = "still in the queue";

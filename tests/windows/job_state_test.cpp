@@ -71,6 +71,33 @@ TEST(WindowsJobState, OutcomesAreTheBiosStatusAndAnIdleQueueIsReady) {
     EXPECT_EQ(queue_judgement(kQueuePaperOut | kQueueOffLine).outcome, JobOutcome::out_of_paper);
 }
 
+// A job under way is waited for up to the bound; LPT1_TIMEOUT=0 leaves it
+// to the spooler at once, but still ends the run at a fault it shows.
+TEST(WindowsJobState, TheWaitEndsAtAFaultAtTheBoundOrNotAtAllForZero) {
+    struct Case {
+        JobOutcome outcome;
+        int timeout_ms;
+        int64_t left_ms;
+        JobWaitStep step;
+    };
+    const Case cases[] = {
+        {JobOutcome::under_way, 20000, 19900, JobWaitStep::go_on},
+        {JobOutcome::under_way, 20000, 1, JobWaitStep::go_on},
+        {JobOutcome::under_way, 20000, 0, JobWaitStep::timed_out},
+        {JobOutcome::under_way, 20000, -5, JobWaitStep::timed_out},
+        {JobOutcome::under_way, 0, 0, JobWaitStep::left},
+        {JobOutcome::done, 20000, 19900, JobWaitStep::left},
+        {JobOutcome::done, 20000, -5, JobWaitStep::left},
+        {JobOutcome::out_of_paper, 20000, 19900, JobWaitStep::fault},
+        {JobOutcome::error, 0, 0, JobWaitStep::fault},
+        {JobOutcome::off_line, 20000, -5, JobWaitStep::fault},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(job_wait_step(c.outcome, c.timeout_ms, c.left_ms), c.step)
+            << "outcome " << int(c.outcome) << ", timeout " << c.timeout_ms << " ms, " << c.left_ms << " ms left";
+    }
+}
+
 // The driver's answer, through the shared rule, to what a byte waiting at
 // the port ends with.
 TEST(WindowsParallelState, TheDriversAnswerIsJudgedAsTheStatusLines) {
