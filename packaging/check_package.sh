@@ -27,11 +27,13 @@ fail() {
 
 expected=(usr/bin/dorlprint usr/bin/nodorlprint usr/share/man/man1/dorlprint.1.gz
   usr/share/doc/dorlprint/copyright usr/share/doc/dorlprint/changelog.gz)
-expected_suggests="cups-client"
+# libcups2 is opened at run time for a CUPS queue only, so dpkg-shlibdeps
+# cannot see it and Depends must not name it: it is suggested.
+expected_suggests="cups-client, libcups2"
 case $(dpkg-architecture -qDEB_HOST_ARCH_CPU) in
   amd64 | i386)
     expected+=(usr/share/dorlprint/dos/DORLPRNT.COM usr/share/dorlprint/dos/NODORLPR.COM)
-    expected_suggests="cups-client, dosbox"
+    expected_suggests="cups-client, libcups2, dosbox"
     ;;
 esac
 
@@ -65,6 +67,7 @@ echo "Depends: $depends"
 for library in libc6 libtinfo6; do
   grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library"
 done
+grep -Eq "(^|, )libcups2( |,|$)" <<<"$depends" && fail "Depends names libcups2, which only a CUPS queue needs"
 [ "$(field Suggests)" = "$expected_suggests" ] || fail "Suggests is '$(field Suggests)', expected '$expected_suggests'"
 [ "$(field Section)" = utils ] || fail "Section is '$(field Section)', not utils"
 [ "$(wc -l <<<"$(field Description)")" -gt 1 ] || fail "the Description has no long text"

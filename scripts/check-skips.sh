@@ -12,9 +12,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # One JUnit file for each of scripts/test.sh's passes; the sanitized build
-# has no Windows programs, and so no wine pass.
+# has no Windows programs, and so no wine pass, and no USB printer VM pass,
+# whose VM runs the plain programs.
 readonly kResultFiles=(ctest-results.xml ctest-results-faults.xml)
 readonly kWineResults=ctest-results-wine.xml
+readonly kUsbResults=ctest-results-usb.xml
 readonly kLeftOut=left-out.txt
 readonly kSanitizedBuild=build/sanitize
 readonly kSkippedUnderSanitizer=Programs.AFailedStartUpCheckWritesItsMessageAtTheTopAndLeavesTheCursor
@@ -27,7 +29,7 @@ for dir in "$@"; do
     unexpected=$((unexpected + 1))
   done <"$dir/$kLeftOut"
   files=("${kResultFiles[@]}")
-  [ "$dir" = "$kSanitizedBuild" ] || files+=("$kWineResults")
+  [ "$dir" = "$kSanitizedBuild" ] || files+=("$kWineResults" "$kUsbResults")
   results=("${files[@]/#/$dir/}")
   for file in "${results[@]}"; do
     [ -s "$file" ] || { echo "no test results in $file"; exit 1; }

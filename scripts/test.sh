@@ -23,12 +23,17 @@ for variant in plain sanitize; do
   # do the fault-injection runs, which keep every core busy under strace,
   # so that no other test's time limit is measured under that load. The
   # sanitized build has no Windows programs, so no wine pass.
-  step "tests: $dir, all but the wine and fault-injection suites"
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE '^(faults|wine)$' \
+  step "tests: $dir, all but the wine, USB VM and fault-injection suites"
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE '^(faults|wine|usb)$' \
     --output-junit "$PWD/$dir/ctest-results.xml"
   if [ "$variant" != sanitize ]; then
     step "tests: $dir, the wine suite"
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -L '^wine$' --output-junit "$PWD/$dir/ctest-results-wine.xml"
+    # The USB printer VM runs the plain programs, on an otherwise idle
+    # machine: its cases at a printer that takes each byte in its own
+    # transfer time are the ones a busy machine would slow down most.
+    step "tests: $dir, the USB printer VM suite"
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -L '^usb$' --output-junit "$PWD/$dir/ctest-results-usb.xml"
   fi
   step "tests: $dir, the fault-injection suite"
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -L '^faults$' \

@@ -259,6 +259,9 @@ const std::vector<AnswerFile>& answer_files() {
         {"erase_bytes", "n\x7fy\nn\by\n", "y", "y", kCondensedCompactStream},
         {"control_codes_ignored", std::string("\t\x01y\0\ny\n", 7), "y", "y", kCondensedCompactStream},
         {"ctrl_z_after_the_last_line", "y\r\n\x1a", "y", "", kCompactStream},
+        // Ctrl-Z ends the answers, as the end of the input does.
+        {"ctrl_z_first", "\x1ay\ny\n", "", "", kResetStream},
+        {"ctrl_z_ends_a_line", "y\x1a\ny\n", "y", "", kCompactStream},
     };
     return files;
 }

@@ -198,7 +198,8 @@ Keys all_keys(const AnswerRule& rule);
 // echo and what the printer gets: the same on every platform, whether the
 // bytes come all at once or one at a time with pauses between them. Lines
 // end in CR, LF or CR LF; ESC is the Esc key; UTF-16 with its mark reads as
-// its characters; the end of the input is Enter for every question left.
+// its characters; the end of the input, or a Ctrl-Z, is Enter for every
+// question left.
 struct AnswerFile {
     const char* name;  // a valid test name
     std::string bytes;

@@ -13,6 +13,8 @@
 //   printable ASCII        the character
 //   a character above 127  one key: its code page 437 byte, FFh when the set
 //                          lacks it
+//   Ctrl-Z (1Ah)           the end of the answers, as it ends a text file on
+//                          DOS: it and whatever follows it give no key
 //   bytes that make no     ignored: a stray or cut UTF-8 sequence, an
 //   character              overlong form, half a UTF-16 surrogate pair
 //
@@ -42,9 +44,25 @@ struct AnswerDecoder {
     bool unit_half;           // UTF-16: the first byte of a unit has come
     uint8_t unit_first;
     uint16_t high_surrogate;  // UTF-16: the first half of a pair, 0 when none
+    bool ended;               // a Ctrl-Z has come
+};
+
+enum class AnswerFed : uint8_t {
+    nothing,  // no keystroke yet
+    key,      // `key` is the next keystroke
+    end,      // the answers have ended: no keystroke ever comes again
 };
 
 void answer_decoder_reset(AnswerDecoder& decoder);
 
-// Takes one byte of standard input; true with `key` when it finishes one.
-bool answer_decoder_feed(AnswerDecoder& decoder, uint8_t byte, Keystroke* key);
+// Takes one byte of standard input; with AnswerFed::key, `key` is the
+// keystroke it finished.
+AnswerFed answer_decoder_feed(AnswerDecoder& decoder, uint8_t byte, Keystroke* key);
+
+// Right after a CR: the length of the LF that would pair with it (1 in
+// UTF-8, 2 in UTF-16), so that a reader that stops at a line end can take
+// the whole of it; 0 anywhere else.
+uint8_t answer_decoder_pair_length(const AnswerDecoder& decoder);
+
+// Whether the answer_decoder_pair_length() bytes at `bytes` are that LF.
+bool answer_decoder_is_pair(const AnswerDecoder& decoder, const uint8_t* bytes);

@@ -2,60 +2,66 @@
 
 namespace {
 
-char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-DeviceIdText trimmed(const char* start, size_t length) {
-    while (length > 0 && is_blank(*start)) ++start, --length;
-    while (length > 0 && is_blank(start[length - 1])) --length;
-    return DeviceIdText{start, length};
+IdText trimmed(const char* start, const char* end) {
+    while (start < end && blank(*start)) ++start;
+    while (end > start && blank(end[-1])) --end;
+    return IdText{start, static_cast<size_t>(end - start)};
 }
 
-// `text` is `word`, or begins with it when `whole` is false, in any case.
-bool matches(DeviceIdText text, const char* word, bool whole) {
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// `text` begins with `word` (upper case), letter case aside.
+bool begins_with(IdText text, const char* word) {
     size_t i = 0;
     for (; word[i] != '\0'; ++i) {
-        if (i >= text.length || upper_ascii(text.start[i]) != word[i]) return false;
+        if (i == text.length || upper(text.start[i]) != word[i]) return false;
     }
-    return !whole || i == text.length;
+    return true;
 }
 
-bool key_is(DeviceIdText key, DeviceIdField field) {
-    switch (field) {
-    case DeviceIdField::maker: return matches(key, "MFG", true) || matches(key, "MANUFACTURER", true);
-    case DeviceIdField::model: return matches(key, "MDL", true) || matches(key, "MODEL", true);
-    case DeviceIdField::command_sets: return matches(key, "CMD", true) || matches(key, "COMMAND SET", true);
-    }
-    return false;
+bool is(IdText text, const char* word) {
+    size_t length = 0;
+    while (word[length] != '\0') ++length;
+    return text.length == length && begins_with(text, word);
+}
+
+void keep_first(IdText* kept, IdText value) {
+    if (kept->start == nullptr) *kept = value;
 }
 
 }  // namespace
 
-DeviceIdText device_id_field(const char* id, size_t length, DeviceIdField field) {
-    size_t begin = 0;
-    while (begin < length) {
-        size_t end = begin;
-        while (end < length && id[end] != ';' && id[end] != '\0') ++end;
-        size_t colon = begin;
-        while (colon < end && id[colon] != ':') ++colon;
-        if (colon < end && key_is(trimmed(id + begin, colon - begin), field)) {
-            return trimmed(id + colon + 1, end - colon - 1);
+DeviceId device_id_parse(const char* id, size_t length) {
+    DeviceId parts{{nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
+    const char* end = id + length;
+    for (const char* pair = id; pair < end;) {
+        const char* pair_end = pair;
+        while (pair_end < end && *pair_end != ';') ++pair_end;
+        const char* colon = pair;
+        while (colon < pair_end && *colon != ':') ++colon;
+        if (colon < pair_end) {
+            IdText key = trimmed(pair, colon);
+            IdText value = trimmed(colon + 1, pair_end);
+            if (is(key, "MFG") || is(key, "MANUFACTURER")) keep_first(&parts.maker, value);
+            if (is(key, "MDL") || is(key, "MODEL")) keep_first(&parts.model, value);
+            if (is(key, "CMD") || is(key, "COMMAND SET")) keep_first(&parts.command_sets, value);
         }
-        if (end < length && id[end] == '\0') break;
-        begin = end + 1;
+        pair = pair_end + 1;
     }
-    return DeviceIdText{id, 0};
+    return parts;
 }
 
-bool device_id_speaks_escp(DeviceIdText command_sets) {
-    size_t begin = 0;
-    while (begin < command_sets.length) {
-        size_t end = begin;
-        while (end < command_sets.length && command_sets.start[end] != ',') ++end;
-        DeviceIdText set = trimmed(command_sets.start + begin, end - begin);
-        if (matches(set, "ESC/P", false) || matches(set, "ESCP", false)) return true;
-        begin = end + 1;
+EscpDialect device_id_escp(IdText command_sets) {
+    if (command_sets.start == nullptr) return EscpDialect::absent;
+    const char* end = command_sets.start + command_sets.length;
+    for (const char* set = command_sets.start; set < end;) {
+        const char* set_end = set;
+        while (set_end < end && *set_end != ',') ++set_end;
+        IdText name = trimmed(set, set_end);
+        if (begins_with(name, "ESC/P") || begins_with(name, "ESCP")) return EscpDialect::present;
+        set = set_end + 1;
     }
-    return false;
+    return EscpDialect::absent;
 }

@@ -1,28 +1,30 @@
-// A printer's IEEE 1284 device ID ("MFG:EPSON;MDL:LQ-570;CMD:ESCPL2,BDC;"),
-// as --status reads it on both hosted platforms: its maker, model and
-// command sets, and whether those include an ESC/P dialect.
+// A printer's IEEE 1284 device ID, as a driver gives it: key:value; pairs
+// such as "MFG:EPSON;MDL:LX-350;CMD:ESC/P,BDC;". Keys are matched without
+// regard to case and with the blanks around them dropped; the first pair
+// of each kind counts. The maker is MFG or MANUFACTURER, the model MDL or
+// MODEL, the command sets CMD or COMMAND SET, a list split by commas.
 //
-// Pure: the caller asks the driver for the ID.
+// The command sets include an ESC/P dialect when one of them begins with
+// "ESC/P" or "ESCP" in any case (ESC/P 2 is "ESC/P2", "ESCP2" or
+// "ESCPL2" as printers name it).
+//
+// Pure: the caller reads the ID and shows the parts.
 #pragma once
 
 #include <stddef.h>
 
-struct DeviceIdText {
-    const char* start;
-    size_t length;  // 0 when the field is missing
+struct IdText {
+    const char* start;  // within the ID; nullptr when the ID has no such pair
+    size_t length;
 };
 
-// The fields a device ID names by a short key or a long one.
-enum class DeviceIdField : unsigned char {
-    maker,         // MFG or MANUFACTURER
-    model,         // MDL or MODEL
-    command_sets,  // CMD or COMMAND SET
+struct DeviceId {
+    IdText maker;
+    IdText model;
+    IdText command_sets;
 };
 
-// The value of `field` in the ID (`length` bytes of `id`), without the
-// blanks around it; keys are matched in any case.
-DeviceIdText device_id_field(const char* id, size_t length, DeviceIdField field);
+DeviceId device_id_parse(const char* id, size_t length);
 
-// True when one of the comma-separated command sets begins ESC/P or ESCP
-// (in any case): ESC/P, ESC/P 2, ESCPL2, ESCP9 and the like.
-bool device_id_speaks_escp(DeviceIdText command_sets);
+enum class EscpDialect : unsigned char { absent, present };
+EscpDialect device_id_escp(IdText command_sets);

@@ -1,18 +1,21 @@
 #include "platform/host/status_report.h"
 
-#include "platform/printer.h"
+#include "platform/host/device_id.h"
 
 namespace {
 
-constexpr uint8_t kExitTimeOut = 24;
-constexpr uint8_t kExitOutOfPaper = 27;
-constexpr uint8_t kExitIoError = 57;
+void write_part(const char* label, IdText part, StatusWriter write) {
+    if (part.start != nullptr) write(label, part.start, part.length);
+}
 
 }  // namespace
 
-uint8_t status_report_exit(uint8_t status) {
-    if (status & kPrinterOutOfPaper) return kExitOutOfPaper;
-    if (status & kPrinterIoError) return kExitIoError;
-    if (status & kPrinterTimeOut) return kExitTimeOut;
-    return 0;
+void status_report_device_id(const char* id, size_t length, StatusWriter write) {
+    DeviceId parts = device_id_parse(id, length);
+    write_part("maker", parts.maker, write);
+    write_part("model", parts.model, write);
+    write_part("command sets", parts.command_sets, write);
+    if (parts.command_sets.start == nullptr) return;
+    bool escp = device_id_escp(parts.command_sets) == EscpDialect::present;
+    write("ESC/P", escp ? "yes" : "no", escp ? 3 : 2);
 }

@@ -1,34 +1,44 @@
-// What --status says, on both hosted platforms: one line for each fact,
-// "WHAT: VALUE", on standard output, and the exit status a byte sent now
-// would end the run with.
+// What --status says of printer port 1 on standard output, one line each,
+// in this order:
+//   LPT1: WHERE            what LPT1 leads to and what kind of port it is
+//   maker: TEXT            the printer's IEEE 1284 device ID, where the
+//   model: TEXT            port's driver gives one (platform/host/
+//   command sets: TEXT     device_id.h); a part the ID lacks is left out
+//   ESC/P: yes|no          whether the command sets include an ESC/P dialect
+//   state: WORDS           the printer's state (platform/host/
+//                          printer_state.h) or what can be said of the port
+// The exit status is the one a byte sent there would get: 0, or the run-
+// time error of its state (24, 27, 57). Nothing is sent.
 //
-//   LPT1: \\.\LPT1, a device         what LPT1 leads to, and what it is
-//   state: out of paper              its state, in the words of
-//                                    platform/host/printer_state.h where
-//                                    the printer says one
-//   device ID: MFG:...;CMD:...;      a device's IEEE 1284 ID, where the
-//   maker: EPSON                     driver gives it, and what it says
-//   model: LQ-570                    (platform/host/device_id.h)
-//   command sets: ESCPL2,BDC
-//   ESC/P: yes
-//
-// Pure: the caller asks the port and writes the lines.
+// Pure: the platform writes each line through `write`.
 #pragma once
 
-#include <stdint.h>
+#include <stddef.h>
 
-// The exit status for the printer status `status` (platform/printer.h): the
-// run-time error a byte would be refused with, out of paper first (27),
-// then an I/O error (57), then a time-out (24); 0 when it would be taken.
-uint8_t status_report_exit(uint8_t status);
+using StatusWriter = void (*)(const char* label, const char* text, size_t length);
 
-// The words of the lines' first parts, and of the states that are no
-// printer's.
-constexpr char kStatusTargetKey[] = "LPT1: ";
-constexpr char kStatusStateKey[] = "state: ";
-constexpr char kStatusDeviceIdKey[] = "device ID: ";
-constexpr char kStatusMakerKey[] = "maker: ";
-constexpr char kStatusModelKey[] = "model: ";
-constexpr char kStatusCommandSetsKey[] = "command sets: ";
-constexpr char kStatusEscpKey[] = "ESC/P: ";
-constexpr char kStatusNotAsked[] = "not known: it cannot be asked";
+// The option (--status), and what the help says of it.
+constexpr char kStatusOption[] = "status";
+constexpr char kStatusHelp[] =
+    "--status says what LPT1 leads to and what state the printer is in, and\n"
+    "sends nothing; its exit status is the one a byte sent there would get.\n"
+    "\n";
+
+constexpr char kStatusPortLabel[] = "LPT1";
+constexpr char kStatusStateLabel[] = "state";
+
+// The lines of the device ID `id` (maker, model, command sets, ESC/P), each
+// through `write`.
+void status_report_device_id(const char* id, size_t length, StatusWriter write);
+
+// The words for a port that cannot be asked (a spooler command): its bytes
+// go on elsewhere.
+constexpr char kStatusCannotBeAsked[] = "cannot be asked: the command takes the bytes on";
+
+// The states both platforms name alike: a device whose driver does not say
+// its printer's status lines, a file a run will make, a file a run can
+// append to, and a value of LPT1 a run refuses before any byte.
+constexpr char kStatusNotSaid[] = "not said by its driver";
+constexpr char kStatusNotThereYet[] = "not there yet: a run makes it";
+constexpr char kStatusFileReady[] = "ready";
+constexpr char kStatusRefused[] = "refused";

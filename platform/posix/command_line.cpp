@@ -1,6 +1,7 @@
 #include "platform/posix/command_line.h"
 
 #include "platform/host/exit_status.h"
+#include "platform/host/status_report.h"
 #include "platform/posix/diagnostics.h"
 
 #include <errno.h>
@@ -30,7 +31,9 @@ constexpr const char* kCommonHelp =
     "  LPT1='|COMMAND'         a spooler command, e.g. '|lp -d QUEUE -o raw'\n"
     "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting\n"
     "                          (unset: 20)\n"
-    "\n"
+    "\n";
+
+constexpr const char* kEndsHelp =
     "Ctrl-\\ (the terminal's quit key) is the break key: it ends the run silently.\n"
     "\n"
     "Exit status: 0 normal end or break key; 1 a start-up check failed, or the\n"
@@ -39,7 +42,7 @@ constexpr const char* kCommonHelp =
     "spooler command; 128+N ended by signal N.\n"
     "\n";
 
-void usage_line(FILE* out) { fprintf(out, "Usage: %s [-h | --help | --version]\n", diagnostics_program_name()); }
+void usage_line(FILE* out) { fprintf(out, "Usage: %s [-h | --help | --version | --status]\n", diagnostics_program_name()); }
 
 // Output that could not be written (a full disk, a closed descriptor) is
 // said on standard error, with status 1.
@@ -53,6 +56,8 @@ void usage_line(FILE* out) { fprintf(out, "Usage: %s [-h | --help | --version]\n
     usage_line(stdout);
     fputs(program == Program::setter ? kSetterSummary : kResetSummary, stdout);
     fputs(kCommonHelp, stdout);
+    fputs(kStatusHelp, stdout);
+    fputs(kEndsHelp, stdout);
     fputs("The manual, dorlprint(1), tells the rest for both programs.\n", stdout);
     finish_output(stdout, "help");
 }
@@ -65,16 +70,18 @@ void usage_line(FILE* out) { fprintf(out, "Usage: %s [-h | --help | --version]\n
 
 }  // namespace
 
-void command_line_parse(Program program, int argc, char** argv) {
-    enum Option : int { kHelp = 'h', kShowVersion = 'V' };
+Mode command_line_parse(Program program, int argc, char** argv) {
+    enum Option : int { kHelp = 'h', kShowVersion = 'V', kShowStatus = 'S' };
     static const struct option options[] = {
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kShowVersion},
+        {kStatusOption, no_argument, nullptr, kShowStatus},
         {nullptr, 0, nullptr, 0},
     };
     // "+": stop at the first operand, which is refused below. The messages
     // are our own, so that they name the program as its other lines do.
     opterr = 0;
+    Mode mode = Mode::dialogue;
     for (;;) {
         int option = getopt_long(argc, argv, "+h", options, nullptr);
         if (option == -1) break;
@@ -83,6 +90,7 @@ void command_line_parse(Program program, int argc, char** argv) {
         case kShowVersion:
             printf("%s %s\n", diagnostics_program_name(), kVersion);
             finish_output(stdout, "version");
+        case kShowStatus: mode = Mode::status; break;
         default:
             if (argv[optind - 1][0] == '-' && argv[optind - 1][1] == '-') {
                 fprintf(stderr, "%s: unknown option '%s'\n", diagnostics_program_name(), argv[optind - 1]);
@@ -96,4 +104,5 @@ void command_line_parse(Program program, int argc, char** argv) {
         fprintf(stderr, "%s: unexpected argument '%s'\n", diagnostics_program_name(), argv[optind]);
         refuse();
     }
+    return mode;
 }

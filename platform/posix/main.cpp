@@ -1,12 +1,14 @@
 // The entry point on a POSIX host: the command line and LPT1_TIMEOUT are
 // read, the terminal, the display model and the wake-up pipe are made
 // ready, then the program runs.
+#include "common/printer_channel.h"
 #include "common/run_frame.h"
 #include "platform/host/exit_status.h"
 #include "platform/posix/command_line.h"
 #include "platform/posix/diagnostics.h"
 #include "platform/posix/display.h"
 #include "platform/posix/port.h"
+#include "platform/posix/port_query.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/wait.h"
 #include "platform/system.h"
@@ -14,7 +16,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 namespace {
@@ -36,13 +40,27 @@ void open_missing_standard_descriptors() {
     }
 }
 
+// --status ends as a byte sent to the port would: 0, or the run-time
+// error its state stands for. Lines that could not be written are said on
+// standard error, with status 1, as the help's are.
+[[noreturn]] void show_status() {
+    RunTimeError error{};
+    bool refused = printer_status_error(port_query_show(port_timeout_ms()), &error);
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "%s: the status could not be written: %s\n", diagnostics_program_name(), strerror(errno));
+        exit(EXIT_FAILURE);
+    }
+    exit(refused ? static_cast<int>(error) : EXIT_SUCCESS);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     open_missing_standard_descriptors();
     if (argc > 0) diagnostics_set_program_name(argv[0]);
-    command_line_parse(kProgram, argc, argv);
+    Mode mode = command_line_parse(kProgram, argc, argv);
     if (!port_read_timeout()) exit(kExitUsage);
+    if (mode == Mode::status) show_status();
     // A spooler command is waited for at the end, even when the parent
     // had children reaped automatically.
     signal(SIGCHLD, SIG_DFL);

@@ -4,16 +4,22 @@
 #include "platform/posix/port.h"
 
 #include "platform/host/port_setting.h"
+#include "platform/host/printer_state.h"
+#include "platform/posix/cups_queue.h"
+#include "platform/posix/cups_status.h"
 #include "platform/posix/port_device.h"
 #include "platform/posix/port_report.h"
 #include "platform/posix/port_target.h"
+#include "platform/posix/printer_status.h"
 #include "platform/posix/spooler.h"
 #include "platform/posix/wait.h"
+#include "platform/printer.h"
 
 #include <errno.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +30,8 @@ struct Port {
     int fd = -1;
     PortTarget target{PortKind::default_device, ""};
     int timeout_ms = kDefaultTimeoutMs;
+    bool byte_taken = false;  // the port has taken a byte this run
+    bool gave_up = false;     // a byte waited the whole bound in vain
 };
 
 Port port;
@@ -36,6 +44,20 @@ void note_command_failure(int status) {
         port_report_command_failed("ended by signal %d", WTERMSIG(status));
     } else {
         port_report_command_failed("failed with exit status %d", WEXITSTATUS(status));
+    }
+}
+
+// A write that met a pipe with no reader left: the command, or the program
+// that read the FIFO, closed its end before it took every byte. The I/O
+// error alone would not say who went.
+void note_reader_gone() {
+    struct stat found {};
+    if (port.target.kind == PortKind::command) {
+        port_report_unreachable("closed its input before taking every byte");
+    } else if (fstat(port.fd, &found) == 0 && S_ISFIFO(found.st_mode)) {
+        port_report_unreachable("the program reading this FIFO closed it before taking every byte");
+    } else {
+        port_report_unreachable("%s", strerror(EPIPE));
     }
 }
 
@@ -52,9 +74,12 @@ bool port_read_timeout() {
     return true;
 }
 
+int port_timeout_ms() { return port.timeout_ms; }
+
 // 1. LPT1 read;
-// 2. the command started, or the device or file opened (unset: the first
-//    default device there is).
+// 2. the command started, the CUPS job made, or the device or file opened
+//    (unset: the first default device there is; when there is none, the
+//    line that says so names the CUPS queues there are).
 bool port_open(int* error) {
     PortTarget target = port_target_from_setting(getenv("LPT1"), setting);
     bool no_default_device = false;
@@ -67,7 +92,9 @@ bool port_open(int* error) {
     port_report_set_target(target);
     if (no_default_device) {
         *error = ENOENT;
-        port_report_unreachable("does not exist, nor does %s", kDefaultDevices[1]);
+        char queues[kCupsListRoom];
+        cups_queue_list(queues, sizeof queues);
+        port_report_unreachable("does not exist, nor does %s%s", kDefaultDevices[1], queues);
         return false;
     }
     switch (target.kind) {
@@ -79,6 +106,11 @@ bool port_open(int* error) {
         *error = E2BIG;
         port_report_unreachable("is longer than %zu bytes", kSettingRoom - 1);
         return false;
+    case PortKind::empty_queue:
+        *error = EINVAL;
+        port_report_unreachable("names no queue after '%s'", kQueueMark);
+        return false;
+    case PortKind::cups: return port.open = cups_queue_open(target.name, port.timeout_ms, error);
     case PortKind::command: port.fd = spooler_start(target.name); break;
     default: port.fd = device_open(target.name); break;
     }
@@ -101,15 +133,21 @@ bool port_open(int* error) {
 
 bool port_is_open() { return port.open; }
 
-int port_timeout_ms() { return port.timeout_ms; }
+int port_byte_wait_ms() {
+    bool character = port.target.kind == PortKind::path && device_is_character();
+    return device_wait_bound_ms(port.timeout_ms, character ? DeviceKind::character : DeviceKind::file_or_fifo,
+                                port.byte_taken ? ByteTaken::yes : ByteTaken::not_yet);
+}
 
 // A one-byte write either happened or did not, so after EINTR the caller
 // simply tries the same byte again. While another run holds the lock on a
 // file or FIFO, the port counts as busy. A filesystem without locks is named
 // at once, and the port written unlocked: the bytes of two runs could then
 // mix only if both ran at the same moment, while a capture file that could
-// never be used would lose every run's bytes.
+// never be used would lose every run's bytes. A parallel printer that
+// reports a fault counts as busy too (device_reports_fault()).
 int port_write(uint8_t byte) {
+    if (port.target.kind == PortKind::cups) return cups_queue_write(byte);
     if (port.target.kind == PortKind::path) {
         switch (int error = device_take_lock(port.fd)) {
         case 0: break;
@@ -124,9 +162,15 @@ int port_write(uint8_t byte) {
             return error;
         }
     }
+    if (port.target.kind == PortKind::path && device_reports_fault(port.fd)) return EAGAIN;
     ssize_t n = write(port.fd, &byte, 1);
-    if (n == 1) return 0;
-    return n < 0 ? errno : EAGAIN;
+    if (n == 1) {
+        port.byte_taken = true;
+        return 0;
+    }
+    int error = n < 0 ? errno : EAGAIN;
+    if (error == EPIPE) note_reader_gone();
+    return error;
 }
 
 // The parallel port's lp driver has no poll: the port always looks ready,
@@ -139,16 +183,79 @@ WaitResult port_wait(WaitResult last, int64_t left_ms) {
     return wait_for_fd(-1, 0, left < kRetryIntervalMs ? left : kRetryIntervalMs);
 }
 
-void port_note_timed_out() {
+namespace {
+
+// The printer's state, where the port is a printer device whose driver
+// says its status lines.
+bool printer_state_read(PrinterState* state) {
+    uint8_t lines = 0;
+    if (port.fd < 0 || port.target.kind != PortKind::path || !device_is_character()) return false;
+    if (!device_read_lines(port.fd, &lines)) return false;
+    *state = printer_state_from_lines(lines);
+    return true;
+}
+
+}  // namespace
+
+uint8_t port_judge_timed_out(Waited waited) {
+    port.gave_up = true;
     char seconds[kSecondsTextRoom];
-    seconds_text(port.timeout_ms, seconds);
-    if (!device_lock_pending()) {
-        port_report_unreachable("no byte accepted within %s (LPT1_TIMEOUT)", seconds);
-    } else if (pid_t holder = device_lock_holder(port.fd)) {
-        port_report_unreachable("in use by another run (process %d) for %s (LPT1_TIMEOUT)", static_cast<int>(holder),
-                                seconds);
+    seconds_text(port_byte_wait_ms(), seconds);
+    PrinterState state{};
+    if (device_lock_pending()) {
+        if (pid_t holder = device_lock_holder(port.fd)) {
+            port_report_unreachable("in use by another run (process %d) for %s (LPT1_TIMEOUT)",
+                                    static_cast<int>(holder), seconds);
+        } else {
+            port_report_unreachable("in use by another run for %s (LPT1_TIMEOUT)", seconds);
+        }
+        return kPrinterTimeOut;
+    }
+    if (printer_state_read(&state)) {
+        const char* words = state == PrinterState::ready ? kPrinterBusyWords : printer_state_words(state);
+        port_report_unreachable("%s, for %s (LPT1_TIMEOUT)", words, seconds);
+        return printer_state_status(state);
+    }
+    if (waited == Waited::drain) {
+        port_report_unreachable("the last bytes were not sent within %s (LPT1_TIMEOUT)", seconds);
     } else {
-        port_report_unreachable("in use by another run for %s (LPT1_TIMEOUT)", seconds);
+        port_report_unreachable("no byte accepted within %s (LPT1_TIMEOUT)", seconds);
+    }
+    return kPrinterTimeOut;
+}
+
+// lp fails a write at a printer that reports a fault with ENOSPC or EIO
+// (after sleeping 10 s, when the fault came after port_write() looked);
+// the status lines tell off line from an error.
+uint8_t port_judge_refused(int error) {
+    if (error == ENODEV) {
+        port_report_unreachable("%s", kNotAttachedWords);
+        return kPrinterTimeOut;
+    }
+    PrinterState state{};
+    if ((error == EIO || error == ENOSPC) && printer_state_read(&state) && state != PrinterState::ready) {
+        port_report_unreachable("%s", printer_state_words(state));
+        return printer_state_status(state);
+    }
+    return printer_status_from_errno(error);
+}
+
+// Only a character device can hold bytes after a write: a file or FIFO has
+// them at once, so it costs no call here. A printer that has let a byte
+// wait the whole bound already is not waited for a second time.
+uint8_t port_drain() {
+    if (!port.open || !port.byte_taken || port.target.kind != PortKind::path || !device_is_character()) {
+        return kPrinterAccepted;
+    }
+    switch (int error = device_drain(port.fd, port.gave_up ? 0 : port_byte_wait_ms())) {
+    case 0: return kPrinterAccepted;
+    case ETIMEDOUT: return port_judge_timed_out(Waited::drain);
+    case ENODEV:
+        port_report_unreachable("%s: the last bytes were lost", kNotAttachedWords);
+        return kPrinterTimeOut;
+    default:
+        port_report_unreachable("%s, when it was drained: the last bytes may be lost", strerror(error));
+        return kPrinterIoError;
     }
 }
 
@@ -181,13 +288,14 @@ int judge_command(SpoolerEnd end, int status) {
 
 }  // namespace
 
-// 1. the port closed, which also gives up a lock; a file whose close fails
-//    may have lost what was written (NFS writes back at close, a quota is
-//    checked there), a pipe's never does;
+// 1. a CUPS job ended and followed; the port closed, which also gives up a
+//    lock; a file whose close fails may have lost what was written (NFS
+//    writes back at close, a quota is checked there), a pipe's never does;
 // 2. a command waited for, and how it ended judged;
 // 3. its last lines kept for standard error.
 int port_finish(bool (*stop_waiting)()) {
     int error = 0;
+    if (port.target.kind == PortKind::cups) error = cups_queue_finish(port.timeout_ms, stop_waiting);
     if (port.fd >= 0 && close(port.fd) != 0 && port.target.kind == PortKind::path) {
         error = errno;
         port_report_unreachable("%s, when it was closed: the last bytes may be lost", strerror(error));

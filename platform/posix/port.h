@@ -5,10 +5,14 @@
 //               filesystem of /dev; a file or FIFO is locked for the run
 //   |COMMAND    a spooler or filter, run by /bin/sh -c with the bytes on its
 //               standard input; its last lines are kept for standard error
+//   cups:NAME   the CUPS queue NAME, one raw job followed until it printed
 //   unset       the first of /dev/usb/lp0 and /dev/lp0 that exists
 // A byte that the port does not take is waited for up to LPT1_TIMEOUT
 // seconds (20 by default, as a PC BIOS waits); the printer drivers never
-// time out by themselves.
+// time out by themselves. A printer device is drained before it is closed,
+// within the same bound (platform/posix/port_device.h), and where its
+// driver says the printer's status lines, a byte that waits too long is
+// judged by them (platform/host/printer_state.h).
 #pragma once
 
 #include "platform/posix/diagnostics.h"
@@ -21,13 +25,18 @@
 // that says so is on standard error.
 bool port_read_timeout();
 
+// LPT1_TIMEOUT, in milliseconds, once read.
+int port_timeout_ms();
+
 // Opens the port LPT1 names. False, with the errno, when it cannot be
 // reached; the reason is kept for standard error.
 bool port_open(int* error);
 bool port_is_open();
 
-// How long a byte may wait, from LPT1_TIMEOUT.
-int port_timeout_ms();
+// How long the next byte, or the drain, may wait: LPT1_TIMEOUT, or the
+// transfer time of the byte before it at a printer device
+// (device_wait_bound_ms()).
+int port_byte_wait_ms();
 
 // One write of `byte` that never blocks: 0 when the port took it, otherwise
 // the errno (EAGAIN when the port is busy, EINTR when a signal came first).
@@ -37,8 +46,23 @@ int port_write(uint8_t byte);
 // `last` is how the previous wait for this byte ended.
 WaitResult port_wait(WaitResult last, int64_t left_ms);
 
-// Notes for standard error that no byte was taken in time.
-void port_note_timed_out();
+// What a wait that ran out means, noted for standard error: the printer's
+// state where its driver says it, otherwise that no byte (or, at the
+// drain, not the last bytes) was taken in time. Returns the BIOS printer
+// status (platform/printer.h).
+enum class Waited : uint8_t { byte, drain };
+uint8_t port_judge_timed_out(Waited waited);
+
+// What a write that failed with `error` (not EAGAIN or EINTR) means, noted
+// for standard error where the errno alone would not say it: a printer
+// that has gone, or one whose driver fails the write for a state its
+// status lines name. Returns the BIOS printer status.
+uint8_t port_judge_refused(int error);
+
+// At the end, before port_finish(): a printer device is given until
+// port_byte_wait_ms() to send what it was given. Returns the BIOS printer
+// status: accepted, or as a byte that waited too long.
+uint8_t port_drain();
 
 // At the end: the port closed and a spooler command waited for, up to the
 // time-out; a command still running then, or stopped for wanting the

@@ -40,7 +40,11 @@ enum class Prefix : uint8_t { port, program };
 // "LPT1 ", then what LPT1 names, where it names a port.
 void append_port(OutputBuffer& line) {
     output_append_text(line, "LPT1 ");
-    if (target.kind == PortKind::empty_command || target.kind == PortKind::too_long) return;
+    if (target.kind == PortKind::empty_command || target.kind == PortKind::empty_queue ||
+        target.kind == PortKind::too_long) {
+        return;
+    }
+    if (target.kind == PortKind::cups) output_append_text(line, kQueueMark);
     if (target.kind == PortKind::command) output_append_text(line, "command ");
     output_append_text(line, target.name);
     output_append_text(line, ": ");

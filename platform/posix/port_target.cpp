@@ -18,6 +18,12 @@ PortTarget port_target_from_setting(const char* setting, SettingCopy& copy) {
     SettingText value = setting_value(setting);
     if (value.length == 0) return {PortKind::default_device, ""};
     if (value.length >= kSettingRoom) return {PortKind::too_long, ""};
+    if (value.length >= kQueueMarkLength && memcmp(value.start, kQueueMark, kQueueMarkLength) == 0) {
+        SettingText queue =
+            setting_trimmed(SettingText{value.start + kQueueMarkLength, value.length - kQueueMarkLength});
+        if (queue.length == 0) return {PortKind::empty_queue, ""};
+        return copied(PortKind::cups, queue, copy);
+    }
     if (value.start[0] != kCommandMark) return copied(PortKind::path, value, copy);
     SettingText command = setting_trimmed(SettingText{value.start + 1, value.length - 1});
     if (command.length == 0) return {PortKind::empty_command, ""};

@@ -12,13 +12,15 @@
 // INT 17h AH=00h on this host: the byte is tried until the port takes it,
 // fails, or the time-out passes; signals are acted on while it waits, as
 // far as whole sequences allow. A write of one byte either happened or did
-// not, so an end acted on while the byte waits leaves it unsent.
+// not, so an end acted on while the byte waits leaves it unsent. As a BIOS
+// reads the port's status register when it gives up, a printer device's
+// status lines then say what the byte met, where the driver answers.
 uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
     signals_service(Ends::acted_on);
     if (printer != kPrinterPort1) return kPrinterTimeOut;
     int error = 0;
     if (!port_is_open() && !port_open(&error)) return printer_status_from_errno(error);
-    int64_t deadline = wait_now_ms() + port_timeout_ms();
+    int64_t deadline = wait_now_ms() + port_byte_wait_ms();
     WaitResult last = WaitResult::timed_out;
     for (;;) {
         error = port_write(byte);
@@ -30,12 +32,9 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
             signals_service(Ends::acted_on);
             continue;
         }
-        if (error != EAGAIN && error != EWOULDBLOCK) return printer_status_from_errno(error);
+        if (error != EAGAIN && error != EWOULDBLOCK) return port_judge_refused(error);
         int64_t left = deadline - wait_now_ms();
-        if (left <= 0) {
-            port_note_timed_out();
-            return printer_status_from_errno(ETIMEDOUT);
-        }
+        if (left <= 0) return port_judge_timed_out(Waited::byte);
         last = port_wait(last, left);
         if (last == WaitResult::signalled) signals_service(Ends::acted_on);
     }
@@ -60,7 +59,12 @@ bool stop_waiting_for_command() {
 
 }  // namespace
 
+// The printer device drained first, at every end: the bytes it counted as
+// taken are then with the printer. A drain that runs out is reported as a
+// byte that was not taken, whatever the close says after it.
 uint8_t printer_finish(uint8_t printer) {
     if (printer != kPrinterPort1) return kPrinterAccepted;
-    return printer_status_from_errno(port_finish(stop_waiting_for_command));
+    uint8_t drained = port_drain();
+    uint8_t finished = printer_status_from_errno(port_finish(stop_waiting_for_command));
+    return drained != kPrinterAccepted ? drained : finished;
 }

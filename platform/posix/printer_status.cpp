@@ -13,6 +13,7 @@ uint8_t printer_status_from_errno(int error) {
         return kPrinterOutOfPaper;
     case ENOENT:
     case ENXIO:
+    case ENODEV:
     case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:

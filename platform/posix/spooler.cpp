@@ -110,33 +110,56 @@ SpoolerEnd wait_for_command(pid_t pid, int64_t deadline_ms, bool (*stop_waiting)
     return end;
 }
 
-// SIGTERM to the command's process group, with SIGCONT for a process that
-// is stopped, SIGKILL after the grace period, and the command reaped.
+// A command stopped for wanting the terminal is killed where it stands:
+// SIGCONT, or a SIGTERM it catches, would let it run on to the terminal
+// (sudo writes its password prompt over the dialogue once it is continued).
+// One still running gets SIGTERM and, after the grace period, SIGKILL. No
+// SIGCONT goes with the SIGTERM, so a process that stops meanwhile stays
+// stopped until the SIGKILL. The command is reaped either way.
 void end_command(pid_t pid) {
-    kill(-pid, SIGTERM);
-    kill(-pid, SIGCONT);
-    int status = 0;
-    if (wait_for_command(pid, wait_now_ms() + kCommandGraceMs, nullptr, &status) == SpoolerEnd::ended) return;
+    if (!process_tree_stopped(pid)) {
+        kill(-pid, SIGTERM);
+        int status = 0;
+        if (wait_for_command(pid, wait_now_ms() + kCommandGraceMs, nullptr, &status) == SpoolerEnd::ended) return;
+    }
     kill(-pid, SIGKILL);
+    int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 }
 
+// A process the program starts gets the signals and mask a shell would give
+// it, whatever the run has blocked or caught, and the process group
+// `group` (0: one of its own).
+void set_attributes(posix_spawnattr_t* attributes, pid_t group) {
+    posix_spawnattr_init(attributes);
+    sigset_t signals;
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(attributes, &signals);
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(attributes, &signals);
+    posix_spawnattr_setpgroup(attributes, group);
+    posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+}
+
 // A command left to finish alone may still write: cat, in its process
 // group, reads that and throws it away, so that no write of the command
-// meets a pipe without a reader, which would end it by SIGPIPE. Without cat
-// the pipe is closed all the same.
+// meets a pipe without a reader, which would end it by SIGPIPE, and none
+// blocks on a full pipe. The read end is handed over blocking: O_NONBLOCK
+// belongs to the open file, which cat then shares, and would make cat's
+// first read of an empty pipe fail and end it at once. No one else reads
+// the pipe from here on, as ours is closed. Without cat the pipe is closed
+// all the same.
 void drain_output_after_us(pid_t pid) {
     if (command_output < 0) return;
+    fcntl(command_output, F_SETFL, fcntl(command_output, F_GETFL) & ~O_NONBLOCK);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, command_output, STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setpgroup(&attributes, pid);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    set_attributes(&attributes, pid);
     const char* argv[] = {"cat", nullptr};
     pid_t drain = -1;
     posix_spawn(&drain, kDrainProgram, &actions, &attributes, const_cast<char* const*>(argv), environ);
@@ -150,7 +173,9 @@ void drain_output_after_us(pid_t pid) {
 
 // 1. a pipe for its standard input, and one for its output;
 // 2. the command started with the ends it reads and writes;
-// 3. our ends of both pipes kept, and made non-blocking.
+// 3. our ends of both pipes kept, and made non-blocking. The command's ends
+//    are open files of their own, so they stay blocking: a filter such as
+//    cat fails on a non-blocking input that is empty for a moment.
 int spooler_start(const char* text) {
     int input[2];
     int said[2];
@@ -169,14 +194,7 @@ int spooler_start(const char* text) {
     posix_spawn_file_actions_adddup2(&actions, said[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, said[1], STDERR_FILENO);
     posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    sigfillset(&signals);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    set_attributes(&attributes, 0);
     const char* argv[] = {"sh", "-c", text, nullptr};
     int error = posix_spawn(&command, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -202,6 +220,11 @@ SpoolerEnd spooler_finish(int timeout_ms, bool (*stop_waiting)(), int* status) {
     pid_t pid = command;
     command = -1;
     SpoolerEnd end = wait_for_command(pid, wait_now_ms() + timeout_ms, stop_waiting, status);
+    // One found stopped for the terminal as the wait is cut short could not
+    // finish alone: once the run has gone its process group is orphaned,
+    // and the kernel's SIGHUP and SIGCONT would let a command that catches
+    // SIGHUP run on to the terminal.
+    if (end == SpoolerEnd::stopped_waiting && process_tree_stopped(pid)) end = SpoolerEnd::wanted_terminal;
     if (end == SpoolerEnd::timed_out || end == SpoolerEnd::wanted_terminal) end_command(pid);
     if (end == SpoolerEnd::stopped_waiting) {
         drain_output_after_us(pid);

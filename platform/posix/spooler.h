@@ -29,11 +29,13 @@ enum class SpoolerEnd : uint8_t {
 
 // At the end, once its standard input is closed: waits up to `timeout_ms`
 // for the command, reading what it writes, and after each wake-up asks
-// `stop_waiting` whether to go on waiting. A command still running at the
-// time-out, or stopped by the terminal (SIGTTIN, SIGTTOU: it is in the
-// background), is sent SIGTERM and SIGCONT, and SIGKILL after a grace
+// `stop_waiting` whether to go on waiting. A command stopped by the
+// terminal (SIGTTIN, SIGTTOU: it is in the background) is sent SIGKILL
+// where it stands, and is never let go on to the terminal; one still
+// running at the time-out is sent SIGTERM, and SIGKILL after a grace
 // period, so nothing of it is left behind. A command left to finish alone
-// has its further output read and thrown away by cat.
+// has its further output read and thrown away by cat, so it neither dies
+// of SIGPIPE nor blocks on a full pipe.
 SpoolerEnd spooler_finish(int timeout_ms, bool (*stop_waiting)(), int* status);
 
 // The last whole lines the command wrote, into `lines` (room for

@@ -8,6 +8,7 @@
 #include "platform/posix/port.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/unread_input.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -31,10 +32,12 @@ bool limit_allows(int resource, rlim_t needed) {
     return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed;
 }
 
-// 1. the terminal's cursor to a fresh line below everything shown;
-// 2. its modes as found;
-// 3. the signals' actions as found.
+// 1. what was read of standard input and not taken as keys, back to it;
+// 2. the terminal's cursor to a fresh line below everything shown;
+// 3. its modes as found;
+// 4. the signals' actions as found.
 void give_back() {
+    key_source_give_back_unread();
     display_finish();
     terminal_restore_modes();
     signals_restore();

@@ -31,7 +31,7 @@ struct Terminal {
     TerminalStrings strings{};
     bool modes_saved = false;
     int modes_error = 0;  // why the modes could not be read
-    bool keyboard_mode = false;
+    bool keyboard_mode = false;  // the run's modes are on the terminal (keyboard_modes or quiet_modes)
     int restore_error = 0;
     struct termios found {};
 };
@@ -198,6 +198,20 @@ struct termios keyboard_modes() {
     return keyboard;
 }
 
+// While the answers come from a file or pipe, the terminal keeps the
+// shell's modes but shows nothing typed at it: what is typed there is no
+// answer, and its echo would land in the dialogue. Its signal keys stay,
+// and so does its line mode, which holds what is typed for the shell.
+struct termios quiet_modes() {
+    struct termios quiet = terminal.found;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+    return quiet;
+}
+
+// A process in the background of its terminal would be stopped by SIGTTOU
+// for changing the modes: it leaves them to the foreground.
+bool in_foreground() { return tcgetpgrp(terminal.fd) == getpgrp(); }
+
 // TCSANOW: keys typed before the program started stay (TCSAFLUSH would
 // drop them), and output waiting at a stalled terminal cannot hold up the
 // change (TCSADRAIN would wait for it). The output modes never change, so
@@ -211,8 +225,19 @@ bool set_modes(const struct termios& modes) {
 
 }  // namespace
 
+// Answers from a file or pipe: the quiet modes where they can be set, and
+// nothing lost where they cannot, since no key is read from the terminal.
+void enter_quiet_modes() {
+    if (terminal.fd < 0 || !terminal.modes_saved || !in_foreground()) return;
+    terminal.keyboard_mode = set_modes(quiet_modes());
+}
+
 bool terminal_enter_keyboard_mode(ModesFailure* failure) {
-    if (terminal.key_source != KeySource::terminal || terminal.keyboard_mode) return true;
+    if (terminal.keyboard_mode) return true;
+    if (terminal.key_source != KeySource::terminal) {
+        enter_quiet_modes();
+        return true;
+    }
     if (!terminal.modes_saved) {
         *failure = ModesFailure{ModesStep::read, terminal.modes_error};
         return false;
@@ -223,11 +248,20 @@ bool terminal_enter_keyboard_mode(ModesFailure* failure) {
 }
 
 // A shell may have put its own modes on the terminal while the program was
-// stopped (kill -STOP, then fg).
-bool terminal_renew_keyboard_mode() { return !terminal.keyboard_mode || set_modes(keyboard_modes()); }
+// stopped (kill -STOP, then fg). The quiet modes are no key source's: in
+// the background, or when they cannot be set, the run goes on without them.
+bool terminal_renew_keyboard_mode() {
+    if (!terminal.keyboard_mode) return true;
+    if (terminal.key_source == KeySource::terminal) return set_modes(keyboard_modes());
+    if (in_foreground()) set_modes(quiet_modes());
+    return true;
+}
 
+// The quiet modes are given back only from the foreground: in the
+// background the change would stop the run.
 void terminal_restore_modes() {
     if (!terminal.keyboard_mode) return;
+    if (terminal.key_source != KeySource::terminal && !in_foreground()) return;
     terminal.keyboard_mode = false;
     // Only the last giving back counts: one that failed at a stop is mended
     // by a later one that succeeds.

@@ -37,6 +37,10 @@ TerminalSize terminal_size();
 // False when the terminal's modes could not be read (at open) or the mode
 // not set: no key could then be read as a key. `failure` says which, with
 // the errno.
+// When keys come from standard input instead, the terminal keeps the
+// shell's modes with its echo off (its signal keys and line mode stay),
+// and only while the run is in the terminal's foreground; this never
+// fails.
 enum class ModesStep : uint8_t { read, set };
 struct ModesFailure {
     ModesStep step;

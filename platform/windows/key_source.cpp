@@ -122,7 +122,11 @@ bool read_stream() {
 KeyTaken take_from_stream(Keystroke* key) {
     for (;;) {
         if (keys.byte_next < keys.byte_count) {
-            if (answer_decoder_feed(keys.decoder, keys.bytes[keys.byte_next++], key)) return KeyTaken::key;
+            switch (answer_decoder_feed(keys.decoder, keys.bytes[keys.byte_next++], key)) {
+            case AnswerFed::key: return KeyTaken::key;
+            case AnswerFed::end: keys.at_end = true; return KeyTaken::ended;
+            case AnswerFed::nothing: break;
+            }
             continue;
         }
         if (keys.at_end) return KeyTaken::ended;

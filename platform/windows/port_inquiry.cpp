@@ -14,29 +14,32 @@
 
 namespace {
 
-constexpr UINT kExitOutputLost = 1;
-
 // A device ID is at most what its two length bytes can say.
 char device_id[65536];
 wchar_t wide_name[kSystemTextUnits + 1];
 
-void put_line(TextOutput& text, const char* key, const char* value) {
-    text_output_put(text, key);
-    text_output_put(text, value);
-    text_output_put(text, "\n");
+// Where the lines go: StatusWriter, shared with the POSIX programs, takes
+// no output of its own.
+TextOutput* lines = nullptr;
+
+void write_line(const char* label, const char* value, size_t length) {
+    text_output_put(*lines, label);
+    text_output_put(*lines, ": ");
+    text_output_put_bytes(*lines, value, length);
+    text_output_put(*lines, "\n");
 }
 
-void put_field(TextOutput& text, const char* key, DeviceIdText value) {
-    if (value.length == 0) return;
-    text_output_put(text, key);
-    text_output_put_bytes(text, value.start, value.length);
-    text_output_put(text, "\n");
+void state_line(const char* words) {
+    size_t length = 0;
+    while (words[length] != '\0') ++length;
+    write_line(kStatusStateLabel, words, length);
 }
 
 // "state: MESSAGE" for the Windows error that opening gave, and the status
 // a byte would get from it.
 uint8_t put_system_error(TextOutput& text, DWORD error) {
-    text_output_put(text, kStatusStateKey);
+    text_output_put(text, kStatusStateLabel);
+    text_output_put(text, ": ");
     if (error == ERROR_SHARING_VIOLATION) {
         text_output_put(text, "in use by another program or run");
     } else {
@@ -46,17 +49,9 @@ uint8_t put_system_error(TextOutput& text, DWORD error) {
     return printer_status_from_windows_error(error);
 }
 
-void put_device_id(TextOutput& text, HANDLE handle) {
+void put_device_id(HANDLE handle) {
     size_t length = parallel_query_device_id(handle, device_id, sizeof device_id);
-    if (length == 0) return;
-    text_output_put(text, kStatusDeviceIdKey);
-    text_output_put_bytes(text, device_id, length);
-    text_output_put(text, "\n");
-    put_field(text, kStatusMakerKey, device_id_field(device_id, length, DeviceIdField::maker));
-    put_field(text, kStatusModelKey, device_id_field(device_id, length, DeviceIdField::model));
-    DeviceIdText command_sets = device_id_field(device_id, length, DeviceIdField::command_sets);
-    put_field(text, kStatusCommandSetsKey, command_sets);
-    if (command_sets.length != 0) put_line(text, kStatusEscpKey, device_id_speaks_escp(command_sets) ? "yes" : "no");
+    if (length > 0) status_report_device_id(device_id, length, write_line);
 }
 
 // Opened as a run opens it, shared for reading, never created.
@@ -65,18 +60,17 @@ uint8_t inquire_device(TextOutput& text) {
     HANDLE handle = CreateFileW(wide_name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return put_system_error(text, GetLastError());
+    put_device_id(handle);
     uint8_t driver_status = 0;
-    uint8_t status = kPrinterAccepted;
-    if (parallel_query_status(handle, &driver_status)) {
-        PrinterState state = printer_state_from_lines(port_lines_from_parallel_status(driver_status));
-        put_line(text, kStatusStateKey, printer_state_words(state));
-        if (state != PrinterState::ready) status = printer_state_status(state);
-    } else {
-        put_line(text, kStatusStateKey, kStatusNotAsked);
-    }
-    put_device_id(text, handle);
+    bool answered = parallel_query_status(handle, &driver_status);
     CloseHandle(handle);
-    return status;
+    if (!answered) {
+        state_line(kStatusNotSaid);
+        return kPrinterAccepted;
+    }
+    PrinterState state = printer_state_from_lines(port_lines_from_parallel_status(driver_status));
+    state_line(printer_state_words(state));
+    return state == PrinterState::ready ? kPrinterAccepted : printer_state_status(state);
 }
 
 uint8_t inquire_queue(TextOutput& text) {
@@ -85,10 +79,10 @@ uint8_t inquire_queue(TextOutput& text) {
     DWORD error = spooler_read_queue(wide_name, &reading);
     if (error != 0) return put_system_error(text, error);
     JobJudgement judgement = queue_judgement(reading.printer_status);
-    put_line(text, kStatusStateKey, judgement.words);
     text_output_put(text, "jobs: ");
     text_output_put_number(text, reading.jobs);
     text_output_put(text, "\n");
+    state_line(judgement.words);
     return job_outcome_status(judgement.outcome);
 }
 
@@ -100,12 +94,12 @@ uint8_t inquire_file(TextOutput& text) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
-        put_line(text, kStatusStateKey, "there, appended to");
+        state_line(kStatusFileReady);
         return kPrinterAccepted;
     }
     DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) return put_system_error(text, error);
-    put_line(text, kStatusStateKey, "not there yet, made at the first byte");
+    state_line(kStatusNotThereYet);
     return kPrinterAccepted;
 }
 
@@ -114,16 +108,19 @@ uint8_t refuse(TextOutput& text, const PortTarget& target) {
     if (target.kind == PortKind::no_queue) {
         text_output_put(text, kQueueMark);
         text_output_put(text, ", an empty printer name\n");
+        state_line(kStatusRefused);
         return printer_status_from_windows_error(ERROR_INVALID_PARAMETER);
     }
     text_output_put(text, ", not a file: Windows would take it for the device ");
     text_output_put_bytes(text, target.device, target.device_length);
     text_output_put(text, "\n");
+    state_line(kStatusRefused);
     return printer_status_from_windows_error(ERROR_INVALID_NAME);
 }
 
 uint8_t inquire(TextOutput& text, const PortTarget& target) {
-    text_output_put(text, kStatusTargetKey);
+    text_output_put(text, kStatusPortLabel);
+    text_output_put(text, ": ");
     if (target.kind == PortKind::no_queue) return refuse(text, target);
     if (target.kind == PortKind::queue) text_output_put(text, "printer ");
     text_output_put_bytes(text, target.name, target.name_length);
@@ -140,16 +137,7 @@ uint8_t inquire(TextOutput& text, const PortTarget& target) {
 
 }  // namespace
 
-void port_inquiry_run() {
-    TextOutput text;
-    text_output_begin(text, GetStdHandle(STD_OUTPUT_HANDLE));
-    uint8_t status = inquire(text, port_target());
-    if (text_output_end(text)) ExitProcess(status_report_exit(status));
-    DWORD error = text.error;
-    TextOutput line;
-    diagnostics_line_begin(line);
-    text_output_put(line, "the status could not be written: ");
-    diagnostics_put_system_message(line, error);
-    diagnostics_line_end(line);
-    ExitProcess(kExitOutputLost);
+uint8_t port_inquiry_show(TextOutput& text) {
+    lines = &text;
+    return inquire(text, port_target());
 }

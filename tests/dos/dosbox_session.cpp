@@ -115,8 +115,10 @@ public:
     explicit Xvfb(const std::string& log) {
         int fds[2];
         if (pipe(fds) != 0) return;
+        // -noreset: a server that resets when its last client leaves (an
+        // xdotool that gave up) could refuse a DOSBox that connects meanwhile.
         server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten",
-                         "tcp"},
+                         "tcp", "-noreset"},
                         {}, log);
         close(fds[1]);
         std::string number;
@@ -337,6 +339,7 @@ bool DosBoxSession::play() {
     // DOSBox's own log says whether it started, and how far it came.
     if (!failure_.empty()) {
         failure_ += "\nDOSBox ended with status " + std::to_string(status) + "; its log:\n" + text;
+        if (display_ != Display::headless) failure_ += "\nXvfb's log:\n" + read_text(root / "xvfb.log");
         return false;
     }
     if (status != 0) {

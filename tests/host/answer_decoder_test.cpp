@@ -9,14 +9,22 @@
 
 namespace {
 
-// The character codes of the keys that `bytes` give.
+// The end of the answers, among the keys.
+constexpr int kEnd = -1;
+
+// The character codes of the keys that `bytes` give, and kEnd for each
+// byte fed after the answers have ended.
 std::vector<int> keys_of(const std::string& bytes) {
     AnswerDecoder decoder;
     answer_decoder_reset(decoder);
     std::vector<int> keys;
     for (unsigned char byte : bytes) {
         Keystroke key;
-        if (answer_decoder_feed(decoder, byte, &key)) keys.push_back(key.character);
+        switch (answer_decoder_feed(decoder, byte, &key)) {
+        case AnswerFed::key: keys.push_back(key.character); break;
+        case AnswerFed::end: keys.push_back(kEnd); break;
+        case AnswerFed::nothing: break;
+        }
     }
     return keys;
 }
@@ -63,6 +71,14 @@ const Case kCases[] = {
     {"utf16_lone_high_surrogate", std::string("\xff\xfe\x3d\xd8y\0", 6), {'y'}},
     {"utf16_mark_later_is_a_character", std::string("\xff\xfe\xff\xfey\0", 6), {0xFF, 'y'}},
     {"utf16_half_unit_at_the_end", std::string("\xff\xfey\0z", 5), {'y'}},
+    // Ctrl-Z ends the answers, wherever it stands, and nothing after it is
+    // read as a key.
+    {"ctrl_z_first", "\x1ay\n", {kEnd, kEnd, kEnd}},
+    {"ctrl_z_ends_a_line", "y\x1a\ny\n", {'y', kEnd, kEnd, kEnd, kEnd}},
+    {"ctrl_z_cuts_a_utf8_character", "\xc3\x1a\xa9", {kEnd, kEnd}},
+    {"ctrl_z_after_cr_is_no_pair", "y\r\x1a\n", {'y', kEnter, kEnd, kEnd}},
+    {"utf16_ctrl_z", std::string("\xff\xfey\0\x1a\0z\0", 8), {'y', kEnd, kEnd, kEnd}},
+    {"utf16_1a_as_high_byte_is_no_ctrl_z", std::string("\xff\xfe\0\x1ay\0", 6), {0xFF, 'y'}},
 };
 
 class AnswerDecoderTest : public testing::TestWithParam<Case> {};
@@ -83,9 +99,41 @@ TEST(AnswerDecoder, EditKeysHaveThePcScanCodes) {
         AnswerDecoder decoder;
         answer_decoder_reset(decoder);
         Keystroke key{};
-        ASSERT_TRUE(answer_decoder_feed(decoder, e.byte, &key)) << int(e.byte);
+        ASSERT_EQ(answer_decoder_feed(decoder, e.byte, &key), AnswerFed::key) << int(e.byte);
         EXPECT_EQ(key.character, e.character);
         EXPECT_EQ(key.scan, e.scan);
+    }
+}
+
+// A reader that stops at a line end learns whether the next bytes are the
+// LF of a CR LF pair, in either encoding.
+TEST(AnswerDecoder, SaysWhichBytesPairWithTheLastCr) {
+    struct Pair {
+        const char* name;
+        std::string before;  // ends the line, or not
+        uint8_t length;
+        std::string lf;      // the bytes that pair
+        std::string other;   // bytes of the same length that do not
+    };
+    const Pair pairs[] = {
+        {"utf8_after_cr", "y\r", 1, "\n", "y"},
+        {"utf8_after_lf", "y\n", 0, "", ""},
+        {"utf8_after_a_character", "y", 0, "", ""},
+        {"utf16_little_after_cr", std::string("\xff\xfe\r\0", 4), 2, std::string("\n\0", 2), std::string("\0\n", 2)},
+        {"utf16_big_after_cr", std::string("\xfe\xff\0\r", 4), 2, std::string("\0\n", 2), std::string("\n\0", 2)},
+        {"utf16_after_half_a_unit", std::string("\xff\xfe\r\0\n", 5), 0, "", ""},
+        {"after_ctrl_z", "y\r\x1a", 0, "", ""},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        AnswerDecoder decoder;
+        answer_decoder_reset(decoder);
+        Keystroke key;
+        for (unsigned char byte : p.before) answer_decoder_feed(decoder, byte, &key);
+        ASSERT_EQ(answer_decoder_pair_length(decoder), p.length);
+        if (p.length == 0) continue;
+        EXPECT_TRUE(answer_decoder_is_pair(decoder, reinterpret_cast<const uint8_t*>(p.lf.data())));
+        EXPECT_FALSE(answer_decoder_is_pair(decoder, reinterpret_cast<const uint8_t*>(p.other.data())));
     }
 }
 

@@ -77,6 +77,9 @@ const PortFailureCase kPortFailures[] = {
      Shown::report, "Permission denied (is the user in the lp group?)", ""},
     {"AnotherDeviceThatRefusesTheUser", "DIR/serial", {"REFUSE_OPEN=serial:" + std::to_string(EACCES)}, 0, 57,
      Shown::report, "Permission denied", ""},
+    // A USB printer unplugged while its device node stays.
+    {"APrinterDeviceWithNoPrinter", "DIR/printer", {"REFUSE_OPEN=printer:" + std::to_string(ENODEV)}, 0, 24,
+     Shown::report, "no printer attached (unplugged or switched off)", ""},
 };
 
 class PortFailure : public ProgramFixture, public ::testing::WithParamInterface<PortFailureCase> {

@@ -25,6 +25,13 @@ TEST(PortTarget, Lpt1NamesAPathACommandOrTheDefaultDevice) {
         {"|", PortKind::empty_command, ""},
         {"| \t", PortKind::empty_command, ""},
         {"./|x", PortKind::path, "./|x"},
+        {"cups:dotmatrix", PortKind::cups, "dotmatrix"},
+        {" cups: office-1 ", PortKind::cups, "office-1"},
+        {"cups:", PortKind::empty_queue, ""},
+        {"cups: \t", PortKind::empty_queue, ""},
+        {"./cups:dotmatrix", PortKind::path, "./cups:dotmatrix"},
+        {"CUPS:dotmatrix", PortKind::path, "CUPS:dotmatrix"},
+        {"cups", PortKind::path, "cups"},
     };
     static SettingCopy copy;
     for (const Case& c : cases) {

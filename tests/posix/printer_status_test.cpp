@@ -23,10 +23,10 @@ TEST(PrinterStatus, HostErrorsBecomeTheJudgedBits) {
         {EPERM, kPrinterIoError, RunTimeError::printer_io_error},
         {EROFS, kPrinterIoError, RunTimeError::printer_io_error},
         {EISDIR, kPrinterIoError, RunTimeError::printer_io_error},
-        {ENODEV, kPrinterIoError, RunTimeError::printer_io_error},
         {EBADF, kPrinterIoError, RunTimeError::printer_io_error},
         {ENOENT, kPrinterTimeOut, RunTimeError::printer_time_out},
         {ENXIO, kPrinterTimeOut, RunTimeError::printer_time_out},
+        {ENODEV, kPrinterTimeOut, RunTimeError::printer_time_out},
         {EAGAIN, kPrinterTimeOut, RunTimeError::printer_time_out},
         {ETIMEDOUT, kPrinterTimeOut, RunTimeError::printer_time_out},
     };

@@ -154,7 +154,7 @@ TEST_P(CommandLine, DecidesBeforeAnythingIsDrawnOrSent) {
     EXPECT_EQ(s.wait_exit(), c.outcome == Outcome::refused ? 2 : 0);
     EXPECT_EQ(hex(s.output()), hex(o.shell_output)) << "nothing reached the terminal but the shell's prompt";
     EXPECT_EQ(run.printed(), "") << "nothing reached the printer port";
-    const std::string usage = "Usage: " + name + " [-h | --help | --version]\n";
+    const std::string usage = "Usage: " + name + " [-h | --help | --version | --status]\n";
     const std::string hint = "Try '" + name + " --help' for more information.\n";
     switch (c.outcome) {
     case Outcome::help:

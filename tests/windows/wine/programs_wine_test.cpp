@@ -475,10 +475,10 @@ TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
     }
 }
 
-// A help or version that cannot be written (a full disk) is said on
-// standard error, with status 1.
+// A help, version or status that cannot be written (a full disk) is said
+// on standard error, with status 1, whatever the status would have been.
 TEST_F(WineFixture, HelpThatCannotBeWrittenIsSaid) {
-    for (const char* option : {"--help", "--version"}) {
+    for (const char* option : {"--help", "--version", "--status"}) {
         SCOPED_TRACE(option);
         RunOptions o = wine_options(kDorlprint, {option});
         o.stdout_path = "/dev/full";
@@ -487,7 +487,7 @@ TEST_F(WineFixture, HelpThatCannotBeWrittenIsSaid) {
             PtySession s(o);
             EXPECT_EQ(s.wait_exit(), 1);
         }
-        std::string what = std::string(option) == "--help" ? "help" : "version";
+        std::string what = option + 2;
         std::string err = read_file(dir_.path("err"));
         const std::string start = "dorlprint: the " + what + " could not be written: ";
         EXPECT_EQ(err.rfind(start, 0), 0u) << err;

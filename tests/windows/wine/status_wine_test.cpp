@@ -41,15 +41,15 @@ TEST_F(StatusTest, EachKindOfTargetSaysWhatItIsAndSendsNothing) {
     ASSERT_TRUE(write_capture("kept\r\n"));
     const StatusCase cases[] = {
         {"file", windows_path(capture_), 0,
-         "LPT1: " + windows_path(capture_) + ", a file\r\nstate: there, appended to\r\n"},
+         "LPT1: " + windows_path(capture_) + ", a file\r\nstate: ready\r\n"},
         {"file not there yet", missing, 0,
-         "LPT1: " + missing + ", a file\r\nstate: not there yet, made at the first byte\r\n"},
+         "LPT1: " + missing + ", a file\r\nstate: not there yet: a run makes it\r\n"},
         // Windows programs run no commands: the name is a file's that
         // Windows refuses, as a run's first byte would be.
         {"command", "|sort", 57, "LPT1: |sort, a file\r\nstate: Invalid name.\r\n"},
         {"no such device", "\\\\.\\LPT9", 24, "LPT1: \\\\.\\LPT9, a device\r\nstate: File not found.\r\n"},
-        {"device name refused", "CON", 57, "LPT1: CON, not a file: Windows would take it for the device CON\r\n"},
-        {"empty queue name", "printer:", 57, "LPT1: printer:, an empty printer name\r\n"},
+        {"device name refused", "CON", 57, "LPT1: CON, not a file: Windows would take it for the device CON\r\nstate: refused\r\n"},
+        {"empty queue name", "printer:", 57, "LPT1: printer:, an empty printer name\r\nstate: refused\r\n"},
         {"no such queue", "printer:Nowhere", 24,
          "LPT1: printer Nowhere, a Windows printer queue\r\nstate: Invalid printer name.\r\n"},
     };
@@ -59,18 +59,18 @@ TEST_F(StatusTest, EachKindOfTargetSaysWhatItIsAndSendsNothing) {
 }
 
 // The prefix's LPT1 device leads to a file: it is opened as a run opens
-// it, and its driver, no parallel port's, cannot be asked.
-TEST_F(StatusTest, TheLpt1DeviceIsOpenedButCannotBeAsked) {
+// it, and its driver, no parallel port's, does not say the printer's state.
+TEST_F(StatusTest, TheLpt1DeviceIsOpenedButItsDriverSaysNoState) {
     ASSERT_TRUE(write_capture(""));
     Lpt1Device device(capture_);
-    check({"LPT1 device", "", 0, "LPT1: \\\\.\\LPT1, a device\r\nstate: not known: it cannot be asked\r\n"});
+    check({"LPT1 device", "", 0, "LPT1: \\\\.\\LPT1, a device\r\nstate: not said by its driver\r\n"});
     EXPECT_EQ(printed(), "");
 }
 
-TEST_F(StatusTest, AQueueSaysItsStateAndItsJobs) {
+TEST_F(StatusTest, AQueueSaysItsJobsAndItsState) {
     PrinterQueue queue("Status");
     ASSERT_TRUE(queue.exists()) << "the suite's CUPS scheduler has no queue " << queue.name();
-    check({"queue", "printer:Status", 0, "LPT1: printer Status, a Windows printer queue\r\nstate: ready\r\njobs: 0\r\n"});
+    check({"queue", "printer:Status", 0, "LPT1: printer Status, a Windows printer queue\r\njobs: 0\r\nstate: ready\r\n"});
 }
 
 }  // namespace
