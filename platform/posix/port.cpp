@@ -7,6 +7,7 @@
 #include "platform/host/printer_state.h"
 #include "platform/posix/cups_queue.h"
 #include "platform/posix/cups_status.h"
+#include "platform/posix/network_printer.h"
 #include "platform/posix/port_device.h"
 #include "platform/posix/port_report.h"
 #include "platform/posix/port_target.h"
@@ -111,6 +112,9 @@ bool port_open(int* error) {
         port_report_unreachable("names no queue after '%s'", kQueueMark);
         return false;
     case PortKind::cups: return port.open = cups_queue_open(target.name, port.timeout_ms, error);
+    case PortKind::network:
+        port.open = network_open(target.name, error);
+        return port.open;
     case PortKind::command: port.fd = spooler_start(target.name); break;
     default: port.fd = device_open(target.name); break;
     }
@@ -148,6 +152,7 @@ int port_byte_wait_ms() {
 // reports a fault counts as busy too (device_reports_fault()).
 int port_write(uint8_t byte) {
     if (port.target.kind == PortKind::cups) return cups_queue_write(byte);
+    if (port.target.kind == PortKind::network) return network_write(byte);
     if (port.target.kind == PortKind::path) {
         switch (int error = device_take_lock(port.fd)) {
         case 0: break;
@@ -178,6 +183,7 @@ int port_write(uint8_t byte) {
 // another run holds the lock, the wait is a short sleep that a signal can
 // cut, so a busy printer costs no spin.
 WaitResult port_wait(WaitResult last, int64_t left_ms) {
+    if (port.target.kind == PortKind::network) return network_wait(left_ms);
     int left = static_cast<int>(left_ms);
     if (last != WaitResult::ready && !device_lock_pending()) return wait_for_fd(port.fd, POLLOUT, left);
     return wait_for_fd(-1, 0, left < kRetryIntervalMs ? left : kRetryIntervalMs);
@@ -199,6 +205,10 @@ bool printer_state_read(PrinterState* state) {
 
 uint8_t port_judge_timed_out(Waited waited) {
     port.gave_up = true;
+    if (port.target.kind == PortKind::network) {
+        network_note_timed_out(port.timeout_ms);
+        return kPrinterTimeOut;
+    }
     char seconds[kSecondsTextRoom];
     seconds_text(port_byte_wait_ms(), seconds);
     PrinterState state{};
@@ -294,6 +304,10 @@ int judge_command(SpoolerEnd end, int status) {
 // 2. a command waited for, and how it ended judged;
 // 3. its last lines kept for standard error.
 int port_finish(bool (*stop_waiting)()) {
+    if (port.target.kind == PortKind::network) {
+        port.open = false;
+        return network_finish(port.timeout_ms, stop_waiting);
+    }
     int error = 0;
     if (port.target.kind == PortKind::cups) error = cups_queue_finish(port.timeout_ms, stop_waiting);
     if (port.fd >= 0 && close(port.fd) != 0 && port.target.kind == PortKind::path) {

@@ -3,6 +3,7 @@
 #include "platform/host/printer_state.h"
 #include "platform/host/status_report.h"
 #include "platform/posix/cups_status.h"
+#include "platform/posix/network_printer.h"
 #include "platform/posix/port_device.h"
 #include "platform/posix/port_target.h"
 #include "platform/posix/printer_status.h"
@@ -97,6 +98,10 @@ uint8_t show_path(const char* name) {
     return kPrinterAccepted;
 }
 
+// --status takes no signal of its own: the break key ends it as it ends
+// any command.
+bool never_stop() { return false; }
+
 }  // namespace
 
 // One case for each kind of port LPT1 can name.
@@ -116,6 +121,7 @@ uint8_t port_query_show(int timeout_ms) {
         return kPrinterTimeOut;
     }
     case PortKind::cups: return cups_status(target.name, timeout_ms);
+    case PortKind::network: return network_printer_status(target.name, timeout_ms, never_stop);
     case PortKind::empty_queue:
         printf("%s: no queue named after '%s'\n", kStatusPortLabel, kQueueMark);
         state_line(kStatusRefused);

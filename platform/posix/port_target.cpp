@@ -1,5 +1,6 @@
 #include "platform/posix/port_target.h"
 
+#include "platform/host/network_target.h"
 #include "platform/host/port_setting.h"
 
 #include <string.h>
@@ -24,6 +25,7 @@ PortTarget port_target_from_setting(const char* setting, SettingCopy& copy) {
         if (queue.length == 0) return {PortKind::empty_queue, ""};
         return copied(PortKind::cups, queue, copy);
     }
+    if (network_scheme_in(value)) return copied(PortKind::network, value, copy);
     if (value.start[0] != kCommandMark) return copied(PortKind::path, value, copy);
     SettingText command = setting_trimmed(SettingText{value.start + 1, value.length - 1});
     if (command.length == 0) return {PortKind::empty_command, ""};

@@ -14,6 +14,7 @@ enum class PortKind : uint8_t {
     empty_command,   // "|" with only spaces and tabs after it: refused
     too_long,        // longer than kSettingRoom: refused
     default_device,  // unset or blank: the first of kDefaultDevices there is
+    network,         // socket:..., a network printer (platform/host/network_target.h)
 };
 
 struct PortTarget {
@@ -43,5 +44,7 @@ using SettingCopy = char[kSettingRoom];
 //   unset or blank   default_device
 //   |COMMAND         the command COMMAND (empty_command when it is blank)
 //   cups:NAME        the CUPS queue NAME (empty_queue when it is blank)
+//   socket:...       a network printer, in any case, read further by the
+//                    port (a file of such a name is written ./socket:NAME)
 //   anything else    the path
 PortTarget port_target_from_setting(const char* setting, SettingCopy& copy);

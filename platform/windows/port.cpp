@@ -9,6 +9,7 @@
 #include "platform/printer.h"
 #include "platform/windows/diagnostics.h"
 #include "platform/windows/job_follow.h"
+#include "platform/windows/network_printer.h"
 #include "platform/windows/parallel_query.h"
 #include "platform/windows/parallel_state.h"
 #include "platform/windows/port_notes.h"
@@ -172,6 +173,7 @@ DWORD port_open() {
         name_document();
         error = spooler_open(wide_name, document_name);
         break;
+    case PortKind::network: error = network_open(port.target.name, port.target.name_length); break;
     case PortKind::device:
     case PortKind::file:
         error = open_device_or_file();
@@ -179,7 +181,7 @@ DWORD port_open() {
     }
     if (error == 0) {
         port.open = true;
-    } else if (error != ERROR_SHARING_VIOLATION) {
+    } else if (error != ERROR_SHARING_VIOLATION && port.target.kind != PortKind::network) {
         port_notes_unreachable(Unreachable::system_error, error);
     }
     return error;
@@ -195,6 +197,7 @@ PortStep port_write(uint8_t character, DWORD* error) {
         return failed(spooler_error, error);
     }
     port.character = character;
+    if (port.target.kind == PortKind::network) return network_write(character, error);
     port.write = OVERLAPPED{};
     port.write.Offset = kEndOfFile;
     port.write.OffsetHigh = kEndOfFile;
@@ -210,9 +213,10 @@ PortStep port_write(uint8_t character, DWORD* error) {
     return written(count, error);
 }
 
-HANDLE port_write_event() { return port.write_done; }
+HANDLE port_write_event() { return port.target.kind == PortKind::network ? network_event() : port.write_done; }
 
 PortStep port_write_result(DWORD* error) {
+    if (port.target.kind == PortKind::network) return network_write(port.character, error);
     DWORD count = 0;
     if (!GetOverlappedResult(port.handle, &port.write, &count, FALSE)) {
         DWORD write_error = GetLastError();
@@ -228,6 +232,7 @@ PortStep port_write_result(DWORD* error) {
 // only once GetOverlappedResult says so, and until then the system may
 // still read the byte and the OVERLAPPED.
 PortStep port_write_cancel(DWORD* error) {
+    if (port.target.kind == PortKind::network) return network_write_cancel();
     if (!port.write_pending) return PortStep::not_taken;
     CancelIoEx(port.handle, &port.write);
     DWORD count = 0;
@@ -239,6 +244,7 @@ PortStep port_write_cancel(DWORD* error) {
 }
 
 void port_note_timed_out() {
+    if (port.target.kind == PortKind::network) return network_note_timed_out();
     port_notes_unreachable(port.open ? Unreachable::no_byte : Unreachable::in_use, 0);
 }
 
@@ -271,6 +277,10 @@ uint8_t finish_queue() {
 }  // namespace
 
 uint8_t port_finish() {
+    if (port.target.kind == PortKind::network) {
+        port.open = false;
+        return printer_status_at_finish(network_finish(port.timeout_ms));
+    }
     uint8_t status = kPrinterAccepted;
     if (port.target.kind == PortKind::queue) status = finish_queue();
     DWORD ignored = 0;
@@ -285,4 +295,7 @@ uint8_t port_finish() {
 
 const PortTarget& port_target() { return port.target; }
 
-void port_report() { port_notes_report(port.target, port.timeout_ms); }
+void port_report() {
+    port_notes_report(port.target, port.timeout_ms);
+    if (port.target.kind == PortKind::network) network_report(port.target.name, port.target.name_length, port.timeout_ms);
+}

@@ -6,6 +6,7 @@
 #include "platform/printer.h"
 #include "platform/windows/diagnostics.h"
 #include "platform/windows/job_state.h"
+#include "platform/windows/network_printer.h"
 #include "platform/windows/parallel_query.h"
 #include "platform/windows/parallel_state.h"
 #include "platform/windows/port.h"
@@ -119,6 +120,9 @@ uint8_t refuse(TextOutput& text, const PortTarget& target) {
 }
 
 uint8_t inquire(TextOutput& text, const PortTarget& target) {
+    if (target.kind == PortKind::network) {
+        return network_printer_status(text, target.name, target.name_length, port_timeout_ms());
+    }
     text_output_put(text, kStatusPortLabel);
     text_output_put(text, ": ");
     if (target.kind == PortKind::no_queue) return refuse(text, target);
@@ -130,7 +134,8 @@ uint8_t inquire(TextOutput& text, const PortTarget& target) {
     case PortKind::queue: return inquire_queue(text);
     case PortKind::file: return inquire_file(text);
     case PortKind::no_queue:
-    case PortKind::not_a_file: break;
+    case PortKind::not_a_file:
+    case PortKind::network: break;
     }
     return refuse(text, target);
 }

@@ -5,6 +5,8 @@
 //               device ID and its paper and off-line state where it is a
 //               parallel port's (platform/windows/parallel_query.h)
 //   a queue     its jobs and its printer's state (GetPrinter's Status)
+//   a network   whether it accepts a connection within LPT1_TIMEOUT
+//   printer     (platform/windows/network_printer.h)
 //   a file      that it is one, and whether it is there yet; a name
 //               Windows refuses (a "|command", which Windows programs
 //               here do not run) says why

@@ -30,5 +30,6 @@ uint8_t printer_status_from_windows_error(uint32_t error) {
 
 uint8_t printer_status_at_finish(uint32_t error) {
     if (error == 0) return kPrinterAccepted;
+    if (error == kWindowsWaitTimeOut) return kPrinterTimeOut;
     return kPrinterIoError;
 }

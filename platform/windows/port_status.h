@@ -47,5 +47,8 @@ uint8_t printer_status_from_windows_error(uint32_t error);
 // The printer status for the Windows error with which the port was given
 // back at the end (0: it took everything). A document the spooler did not
 // take at its end (EndDocPrinter failed) is lost whatever the reason, as a
-// spooler command that failed is on POSIX: an I/O error (0x08).
+// spooler command that failed is on POSIX: an I/O error (0x08). WAIT_TIMEOUT,
+// which no spooler gives, is this program's own wait at the end that ran
+// out (a network printer that did not answer for the last bytes in time): a
+// time-out (0x01).
 uint8_t printer_status_at_finish(uint32_t error);

@@ -1,5 +1,6 @@
 #include "platform/windows/port_target.h"
 
+#include "platform/host/network_target.h"
 #include "platform/host/port_setting.h"
 #include "platform/windows/device_names.h"
 
@@ -33,6 +34,7 @@ PortTarget port_target_from_setting(const char* setting, FullPathLookup full_pat
         SettingText name = setting_trimmed(SettingText{value.start + kMarkLength, value.length - kMarkLength});
         return target(name.length == 0 ? PortKind::no_queue : PortKind::queue, name);
     }
+    if (network_scheme_in(value)) return target(PortKind::network, value);
     if (begins_with(value, kDevicePrefix, Letters::exact)) return target(PortKind::device, value);
     // A device's name alone is opened by the full path Windows gives it.
     SettingText full_path = full_path_of(value);

@@ -16,6 +16,7 @@ enum class PortKind : uint8_t {
     queue,       // a Windows printer queue, given the bytes as one document
     no_queue,    // "printer:" with no name after it: refused before any byte
     not_a_file,  // a path Windows would take for a device: refused before any byte
+    network,     // socket:..., a network printer (platform/host/network_target.h)
 };
 
 // The name is a part of the setting it was read from, or a constant: it
@@ -47,6 +48,8 @@ constexpr char kQueueMark[] = "printer:";
 //   unset or blank                       the LPT1 device
 //   printer:NAME                         the queue NAME (no_queue when NAME
 //                                        is blank)
+//   socket:...                           a network printer, in any case,
+//                                        read further by the port
 //   \\.\NAME                             that device
 //   a device's name alone                that device, by the full path
 //                                        `full_path_of` gives

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(PortTarget, Lpt1NamesAPathACommandOrTheDefaultDevice) {
+TEST(PortTarget, Lpt1NamesAPathACommandANetworkPrinterOrTheDefaultDevice) {
     struct Case {
         const char* setting;
         PortKind kind;
@@ -32,6 +32,10 @@ TEST(PortTarget, Lpt1NamesAPathACommandOrTheDefaultDevice) {
         {"./cups:dotmatrix", PortKind::path, "./cups:dotmatrix"},
         {"CUPS:dotmatrix", PortKind::path, "CUPS:dotmatrix"},
         {"cups", PortKind::path, "cups"},
+        {" socket://printer:9100 ", PortKind::network, "socket://printer:9100"},
+        {"Socket:printer", PortKind::network, "Socket:printer"},
+        {"./socket:printer", PortKind::path, "./socket:printer"},
+        {"sockets.prn", PortKind::path, "sockets.prn"},
     };
     static SettingCopy copy;
     for (const Case& c : cases) {

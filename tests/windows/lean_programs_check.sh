@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows programs need nothing beyond the system's own DLLs and carry
-# no C++ runtime: each imports from KERNEL32.dll, msvcrt.dll and
-# WINSPOOL.DRV only, and none of its symbols is the runtime's: the exception
+# no C++ runtime: each imports from KERNEL32.dll, msvcrt.dll, WINSPOOL.DRV
+# and WS2_32.dll only, and none of its symbols is the runtime's: the exception
 # machinery and its unwinder, RTTI, the heap operators or the demangler.
 # Usage: lean_programs_check.sh OBJDUMP NM PROGRAM...  (programs as built,
 # with their symbols)
@@ -12,7 +12,7 @@ nm=${2:?$usage}
 shift 2
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 
-readonly kSystemDlls='^(KERNEL32\.dll|msvcrt\.dll|WINSPOOL\.DRV)$'
+readonly kSystemDlls='^(KERNEL32\.dll|msvcrt\.dll|WINSPOOL\.DRV|WS2_32\.dll)$'
 # The exception machinery and its unwinder; then the demangler, type
 # information (RTTI), and operator new and delete.
 readonly kExceptionSymbols='__cxa_|_Unwind_|__gxx_personality|__gcc_personality|__cxxabiv1'

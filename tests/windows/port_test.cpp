@@ -69,9 +69,10 @@ TEST(WindowsPortStatus, ADocumentRefusedAtItsEndIsAnIoError) {
         EXPECT_EQ(printer_status_at_finish(error), kPrinterIoError) << "error " << error;
     }
     EXPECT_EQ(printer_status_at_finish(0), kPrinterAccepted);
+    EXPECT_EQ(printer_status_at_finish(kWindowsWaitTimeOut), kPrinterTimeOut) << "the program's own wait ran out";
 }
 
-TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
+TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueANetworkPrinterOrAFile) {
     struct Case {
         const char* setting;
         PortKind kind;
@@ -109,6 +110,9 @@ TEST(WindowsPortTarget, Lpt1NamesTheDeviceAQueueOrAFile) {
         {"CON", PortKind::not_a_file, "CON"},
         {"C:\\t\\nul.txt", PortKind::not_a_file, "C:\\t\\nul.txt"},
         {"COM1.log", PortKind::file, "COM1.log"},  // a file, where Windows says so
+        {" socket://printer:9100 ", PortKind::network, "socket://printer:9100"},
+        {"SOCKET:x", PortKind::network, "SOCKET:x"},
+        {".\\socket:x", PortKind::file, ".\\socket:x"},
     };
     windows_answers = {{"COM1:", "\\\\.\\COM1"},
                        {"PRN", "\\\\.\\PRN"},

@@ -6,6 +6,8 @@
 // the target cannot be reached, and a ready queue with its jobs.
 #include "wine_run.h"
 
+#include "tests/posix/fake_printer.h"
+
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -71,6 +73,30 @@ TEST_F(StatusTest, AQueueSaysItsJobsAndItsState) {
     PrinterQueue queue("Status");
     ASSERT_TRUE(queue.exists()) << "the suite's CUPS scheduler has no queue " << queue.name();
     check({"queue", "printer:Status", 0, "LPT1: printer Status, a Windows printer queue\r\njobs: 0\r\nstate: ready\r\n"});
+}
+
+// A network printer is reached and let go again: its state is whether it
+// accepts a connection, and a refusal gives the system's reason and 24.
+TEST_F(StatusTest, ANetworkPrinterSaysWhetherItAcceptsAConnection) {
+    FakePrinter printer(Family::ipv4, Behaviour::reads_everything);
+    ASSERT_TRUE(printer.bound());
+    std::string open = "socket://127.0.0.1:" + std::to_string(printer.port());
+    check({"accepting", open, 0,
+           "LPT1: " + open + ", a network printer\r\nstate: accepts a connection (127.0.0.1 port " +
+               std::to_string(printer.port()) + ")\r\n"});
+    EXPECT_EQ(printer.received(), "");
+
+    int port = unused_port();
+    std::string closed = "socket://127.0.0.1:" + std::to_string(port);
+    std::vector<std::string> environment = wine_environment();
+    environment.push_back("LPT1=" + closed);
+    std::string out;
+    EXPECT_EQ(run_command({WINE_PROGRAM, kNodorlprint, "--status"}, &out, environment), 24);
+    // The system's own words follow, which wine words its way.
+    const std::string prefix = "LPT1: " + closed + ", a network printer\r\nstate: no connection to 127.0.0.1 port " +
+                               std::to_string(port) + ": ";
+    EXPECT_EQ(out.rfind(prefix, 0), 0u) << out;
+    EXPECT_GT(out.size(), prefix.size() + 2) << "the system's message follows";
 }
 
 }  // namespace
