@@ -1,6 +1,5 @@
 #include "platform/windows/port_inquiry.h"
 
-#include "platform/host/device_id.h"
 #include "platform/host/printer_state.h"
 #include "platform/host/status_report.h"
 #include "platform/printer.h"
