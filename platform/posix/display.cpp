@@ -1,6 +1,7 @@
 #include "platform/posix/display.h"
 
 #include "platform/host/text_memory.h"
+#include "platform/posix/diagnostics.h"
 #include "platform/posix/line_renderer.h"
 #include "platform/posix/output_buffer.h"
 #include "platform/posix/renderer.h"
@@ -60,6 +61,7 @@ struct Display {
     bool cursor_placed;  // the program has moved the cursor
     bool bell;
     bool finished;  // the cursor has gone to the fresh line
+    bool shell_line_left;  // renderer_leave_shell_line() has gone out
     Renderer renderer;
     LineRenderer lines;
 };
@@ -141,6 +143,16 @@ void append_fresh_line(OutputBuffer& output) {
     }
 }
 
+// Cells drawn around the shell's cursor, where the program has not placed
+// it yet (a start-up check's message), are the only ones the fresh line at
+// the end reckons from there: that cursor goes to a line of its own first,
+// once. A page wholly the program's is a clear, which needs no such line.
+void leave_shell_line_before_cells(const Frame& frame, OutputBuffer& output) {
+    if (display.shell_line_left || frame.cursor_placed || frame.all_written || display.written_count == 0) return;
+    display.shell_line_left = true;
+    renderer_leave_shell_line(display.renderer, terminal_strings(), output);
+}
+
 void start_renderer() {
     if (terminal_strings().plain_lines) return;
     TerminalSize size = terminal_size();
@@ -162,6 +174,7 @@ void display_init() {
     display.cursor_placed = false;
     display.bell = false;
     display.finished = false;
+    display.shell_line_left = false;
     line_renderer_reset(display.lines);
     if (!terminal_strings().plain_lines) renderer_reset(display.renderer, size.rows, size.columns);
     // At start the terminal's cursor is taken to be visible, as a shell
@@ -199,6 +212,25 @@ bool display_finish_after_crash(CrashWait wait) {
     append_fresh_line(output);
     if (!output.overflowed) terminal_write_now(output.bytes, output.length);
     return true;
+}
+
+// The cursor's row holds the last text shown: an error report or a
+// start-up check's message ends there, with no line end after it. A cell
+// that is not plain ASCII shows as '?', so the line stays text.
+void display_last_line_to_standard_error() {
+    if (terminal_present()) return;
+    uint32_t columns = video_mode_columns(display.mode);
+    const uint8_t* row = &display.memory[display.page_base + 2u * columns * display.cursor_row];
+    uint32_t length = columns;
+    while (length > 0 && row[2 * (length - 1)] == kBlank) --length;
+    if (length == 0) return;
+    DiagnosticLineRoom room;
+    OutputBuffer line = diagnostics_start_named_line(room);
+    for (uint32_t column = 0; column < length; ++column) {
+        uint8_t character = row[2 * column];
+        output_push(line, character >= 0x20 && character < 0x7F ? static_cast<char>(character) : '?');
+    }
+    diagnostics_end_line(line);
 }
 
 void display_queue_bell() { display.bell = true; }
@@ -252,11 +284,17 @@ void display_move_cells(uint16_t segment, uint16_t to, uint16_t from, uint16_t c
     text_memory_move(display.memory, segment, to, from, cells, note_written);
 }
 
+// Until the first cell is drawn, a sync has nothing to show (console start
+// only hides the cursor, which the first cells' render does as well): it
+// sends nothing, so that a terminal that takes no output yet cannot hold
+// up the run before its first step, where a break request that came
+// meanwhile would be dropped.
 void display_sync() {
     if (!terminal_present()) {
         display.bell = false;
         return;
     }
+    if (display.written_count == 0 && !display.cursor_placed && !display.bell) return;
     Frame frame = current_frame();
     frame.changed_rows = display.changed_rows;
     frame.written_rows = display.written_rows;
@@ -269,6 +307,7 @@ void display_sync() {
     if (terminal_strings().plain_lines) {
         line_renderer_render(display.lines, frame, terminal_strings(), output);
     } else {
+        leave_shell_line_before_cells(frame, output);
         renderer_render(display.renderer, frame, terminal_strings(), output);
     }
     display.changed = kEmptySpan;

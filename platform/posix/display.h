@@ -14,9 +14,14 @@ void display_release_cursor();
 // fresh line below everything shown, where the shell's next output starts.
 void display_finish();
 
-// The same from the handler of a crash, with nothing but async-signal-safe
-// calls. In the middle of a render what the terminal shows is not yet what
-// the renderer's state says: then it returns false, having done nothing,
-// when the crash can wait (the caller acts on it again once the render is
-// done), and writes nothing when it cannot.
+// With no terminal to show it on, the last line shown (the error report, a
+// start-up check's message) on standard error, as a line of its own after
+// the program's name; with a terminal, nothing.
+void display_last_line_to_standard_error();
+
+// display_finish() from the handler of a crash, with nothing but
+// async-signal-safe calls. In the middle of a render what the terminal
+// shows is not yet what the renderer's state says: then it returns false,
+// having done nothing, when the crash can wait (the caller acts on it again
+// once the render is done), and writes nothing when it cannot.
 bool display_finish_after_crash(CrashWait wait);

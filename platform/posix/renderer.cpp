@@ -269,6 +269,7 @@ TerminalStrings terminal_strings_vt100() {
                             vt100_cursor_address, false};
     strings.attributes_off_sequence = "\x1b[m";
     strings.up_sequence = "\x1b[A";
+    strings.automatic_margins = true;
     return strings;
 }
 
@@ -368,6 +369,18 @@ void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrin
             renderer.cursor_visible = true;
         }
     }
+}
+
+// With the "eat newline" glitch the cursor waits on a full row's last cell
+// until the next character, so a whole row of blanks from the start leaves
+// it there; without it, one blank fewer does. The blanks go out in the
+// terminal's default colours.
+void renderer_leave_shell_line(const Renderer& renderer, const TerminalStrings& strings, OutputBuffer& out) {
+    if (!strings.automatic_margins || renderer.columns <= 1) return;
+    int blanks = strings.bottom_right_scrolls ? renderer.columns - 1 : renderer.columns;
+    output_append_text(out, strings.attributes_off_sequence);
+    for (int i = 0; i < blanks; ++i) output_push(out, ' ');
+    output_push(out, '\r');
 }
 
 // 1. Where the fresh line is, in the terminal's rows: below the rows with

@@ -48,14 +48,17 @@ struct TerminalStrings {
     // Automatic margins without the xterm "eat newline" glitch: writing the
     // bottom-right cell would scroll the screen, so it is never written.
     bool bottom_right_scrolls;
+    // am: writing past a row's last cell goes on at the start of the next.
+    bool automatic_margins = false;
     // No sequence at all, not even to place the cursor: the screen goes out
     // as plain lines (line_renderer.h), and only the bell is sent as is.
     bool plain_lines = false;
     // What ends a plain line: "\n" where the terminal's output processing
     // adds the carriage return itself.
     const char* line_end = "\r\n";
-    // sgr0: every attribute off, the terminal's default colours; may be
-    // empty: the terminal has no such sequence.
+    // sgr0: every attribute off, the terminal's default colours, after
+    // rmir (insert mode off) where the terminal has it; may be empty: the
+    // terminal has no such sequence.
     const char* attributes_off_sequence = "";
     // cuu1: one row up, staying on the top row; may be empty.
     const char* up_sequence = "";
@@ -120,6 +123,16 @@ void renderer_reset(Renderer& renderer, int terminal_rows, int terminal_columns)
 // The bytes depend only on what the terminal shows and on the frame, not on
 // the row flags, which only let the renderer skip rows with nothing to do.
 void renderer_render(Renderer& renderer, const Frame& frame, const TerminalStrings& strings, OutputBuffer& out);
+
+// Before the first cells drawn while the cursor stands where the shell left
+// it, on a terminal with automatic margins: what takes that cursor to the
+// start of a line of its own, the next one when the shell left its line
+// open (`printf WORKING...`), so that the fresh line at the end never lands
+// on text the shell left there. A row's worth of blanks from the cursor,
+// then a return: from the start of a row they fill it, and the return goes
+// back to its start; from further right they run on into the next row,
+// whose start the return goes to.
+void renderer_leave_shell_line(const Renderer& renderer, const TerminalStrings& strings, OutputBuffer& out);
 
 // At the end of the run, after the last render: appends what takes the
 // terminal's cursor to the start of a fresh line below everything shown

@@ -26,14 +26,16 @@ bool ending = false;
 WholeSequences printer_run;
 
 // The signals with a job of their own; every other signal whose default
-// action ends the process is handled as a crash.
+// action ends the process and that comes from outside (a kill, a timer, a
+// limit) ends the run as SIGTERM does. The faults below are handled as a
+// crash: the code they come from cannot go on.
 constexpr int kOwnSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGFPE, SIGPIPE, SIGXFSZ};
-constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,    SIGILL,  SIGABRT, SIGTRAP, SIGUSR1, SIGUSR2, SIGALRM,
-                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSYS,
+constexpr int kOutsideEndSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
 #ifdef SIGSTKFLT
-                                  SIGSTKFLT,
+                                      SIGSTKFLT,
 #endif
 };
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 // Faults the processor raises again by itself when the instruction runs again.
 constexpr int kRepeatingFaults[] = {SIGSEGV, SIGBUS, SIGILL};
 
@@ -51,6 +53,22 @@ void on_end_signal(int signal_number) {
     end_signal.compare_exchange_strong(none, signal_number);
     wait_wake();
 }
+
+// Sent by another process: kill(), sigqueue(), tgkill() (si_code <= 0) from
+// a process other than this one.
+bool sent_from_outside(const siginfo_t* info) {
+    return info == nullptr || (info->si_code <= 0 && info->si_pid != getpid());
+}
+
+// A write to a pipe without a reader, or past the file-size limit, raises
+// SIGPIPE or SIGXFSZ in the writer itself (SI_USER, from this process), and
+// the write fails with EPIPE or EFBIG, which the port reports: that signal
+// is left alone. Sent from outside, either ends the run like any other.
+void on_write_signal(int signal_number, siginfo_t* info, void*) {
+    if (sent_from_outside(info)) on_end_signal(signal_number);
+}
+
+void on_end_signal_info(int signal_number, siginfo_t*, void*) { on_end_signal(signal_number); }
 
 void on_suspend_signal(int) {
     suspend_requested.store(true);
@@ -124,12 +142,16 @@ void raise_held_crash() {
 }
 
 // Every handler runs with the other signals blocked, so that a crash
-// reaction never runs inside another handler.
-void set_info_handler(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
+// reaction never runs inside another handler. A handler that only notes
+// lets the interrupted call go on, as SA_RESTART does for the others.
+enum class Interrupted : uint8_t { fails, restarts };
+
+void set_info_handler(int signal_number, void (*handler)(int, siginfo_t*, void*),
+                      Interrupted interrupted = Interrupted::fails) {
     struct sigaction action {};
     action.sa_sigaction = handler;
     sigfillset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO;
+    action.sa_flags = SA_SIGINFO | (interrupted == Interrupted::restarts ? SA_RESTART : 0);
     if (sigaction(signal_number, &action, &saved_actions[signal_number]) == 0) handled[signal_number] = true;
 }
 
@@ -149,6 +171,22 @@ bool ignored_at_start(int signal_number) {
 // A signal ignored when the program started stays ignored.
 void set_crash_handler(int signal_number) {
     if (!ignored_at_start(signal_number)) set_info_handler(signal_number, on_crash);
+}
+
+void set_end_handler(int signal_number) {
+    if (!ignored_at_start(signal_number)) set_info_handler(signal_number, on_end_signal_info, Interrupted::restarts);
+}
+
+// A parent may have blocked signals (a service manager, a script's trap):
+// those the program handles would then never reach it, and a SIGTERM would
+// wait for the printer's time-out. They are let through from the start.
+void unblock_handled() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (handled[signal_number]) sigaddset(&signals, signal_number);
+    }
+    sigprocmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 void call(void (*reaction)()) {
@@ -172,13 +210,15 @@ void signals_install(const SignalReactions& given) {
         case SIGTSTP: set_handler(signal_number, on_suspend_signal); break;
         case SIGCONT: set_handler(signal_number, on_resume_signal); break;
         case SIGWINCH: set_handler(signal_number, on_redraw_signal); break;
-        case SIGPIPE: case SIGXFSZ: set_handler(signal_number, SIG_IGN); break;
+        case SIGPIPE: case SIGXFSZ: set_info_handler(signal_number, on_write_signal, Interrupted::restarts); break;
         case SIGFPE: set_info_handler(signal_number, on_arithmetic_fault); break;
         default: break;
         }
     }
-    for (int signal_number : kEndingSignals) set_crash_handler(signal_number);
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) set_crash_handler(signal_number);
+    for (int signal_number : kOutsideEndSignals) set_end_handler(signal_number);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) set_end_handler(signal_number);
+    for (int signal_number : kCrashSignals) set_crash_handler(signal_number);
+    unblock_handled();
     installed = true;
 }
 
@@ -227,6 +267,8 @@ uint8_t signals_end_status() {
 }
 
 bool signals_break_take() { return break_requested.exchange(false); }
+
+bool signals_break_pending() { return break_requested.load(); }
 
 // SIGTSTP's default action for a moment, with the signal let through, then
 // our handler again. Whatever the stop, a redraw follows.

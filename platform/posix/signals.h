@@ -6,22 +6,26 @@
 //                     a BREAK on a serial line), taken by signals_break_take()
 //   SIGTERM, SIGHUP   end, with 128 + the signal (SIGHUP stays ignored under
 //                     nohup)
+//   SIGUSR1, SIGUSR2, the same end, as for SIGTERM: every other signal
+//   SIGALRM, SIGIO,   whose default action ends the process and that comes
+//   SIGXCPU, the      from outside the code (a kill, a timer, a limit);
+//   real-time         one ignored at start stays ignored
+//   signals, ...
 //   SIGTSTP           suspend
 //   SIGCONT           resume, then redraw
 //   SIGWINCH          redraw
 //   SIGFPE            a fault: division or overflow; one sent by another
 //                     process (kill -FPE) counts as a division
-//   SIGPIPE           ignored: a spooler that has gone shows as EPIPE
-//   SIGXFSZ           ignored: a capture file at the size limit shows as
-//                     EFBIG
+//   SIGPIPE, SIGXFSZ  raised by a write of the program itself (a spooler
+//                     that has gone, a capture file at the size limit):
+//                     left alone, the write's EPIPE or EFBIG says it; sent
+//                     by another process: the end, as for SIGTERM
 //   SIGSEGV, SIGBUS,  a crash: the crash reaction in the handler, then the
-//   SIGILL, SIGABRT   signal goes on to what was there before (the default,
-//                     a core dump, or a sanitizer's report)
-//   every other       the same as a crash: the terminal is given back in the
-//   signal that ends  handler, then the signal takes its course, so the
-//   the process       shell still sees the process end by it (SIGUSR1,
-//                     SIGALRM, SIGXCPU, SIGSYS, the real-time signals, ...).
-//                     SIGKILL and SIGSTOP cannot be caught.
+//   SIGILL, SIGABRT,  signal goes on to what was there before (the default,
+//   SIGTRAP, SIGSYS   a core dump, or a sanitizer's report). SIGKILL and
+//                     SIGSTOP cannot be caught.
+//
+// Every signal handled is unblocked at install, whatever the parent blocked.
 //
 // A crash that the reaction cannot act on yet (the screen is half updated)
 // and that can wait (every one but a real fault of the processor and a
@@ -50,7 +54,8 @@ struct SignalReactions {
     // A real arithmetic fault, called in its handler (returning would
     // repeat the instruction), or a sent SIGFPE, called by the service.
     FaultHandler fault;
-    // SIGTERM and SIGHUP, with the exit status 128 + the signal.
+    // SIGTERM, SIGHUP and the other ends from outside, with the exit
+    // status 128 + the signal.
     EndHandler end;
     // SIGTSTP. The reaction gives the terminal back, calls signals_stop()
     // and takes the terminal again.
@@ -85,7 +90,8 @@ void signals_note_byte_taken();
 // The terminal has gone away: from here on the run ends as on SIGHUP.
 void signals_note_hang_up();
 
-// True once SIGTERM, SIGHUP or a hang-up has been noted.
+// True once an end (SIGTERM, SIGHUP, another end from outside) or a
+// hang-up has been noted.
 bool signals_end_pending();
 
 // True while a crash is held.
@@ -96,6 +102,9 @@ uint8_t signals_end_status();
 
 // Tests and clears the break request.
 bool signals_break_take();
+
+// Tests the break request and leaves it as it is.
+bool signals_break_pending();
 
 // Stops the process as SIGTSTP would have; returns once it is continued.
 void signals_stop();

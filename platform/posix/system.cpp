@@ -98,9 +98,20 @@ bool give_back_after_crash(CrashWait wait) {
     return true;
 }
 
+// A break request that comes while the terminal takes no output.
+bool break_while_output_waits = false;
+
 // A write to a terminal that takes no output gives up once the run ends,
-// and also while a crash waits for the render's end.
-bool output_abandoned() { return signals_end_pending() || signals_crash_held(); }
+// and also while a crash waits for the render's end. Once the break key has
+// come while a write waited, it gives up when the terminal has stalled (a
+// stuck connection): the run ends at the next check point, and what the
+// terminal has not taken by then, the fresh line at the end among it, is
+// dropped; a terminal that is only slow still gets all of it.
+OutputWait output_wait() {
+    if (signals_end_pending() || signals_crash_held()) return OutputWait::give_up;
+    if (signals_break_pending()) break_while_output_waits = true;
+    return break_while_output_waits ? OutputWait::give_up_when_stalled : OutputWait::wait;
+}
 
 }  // namespace
 
@@ -134,7 +145,7 @@ void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
     reactions.redraw = display_redraw;
     reactions.crash = give_back_after_crash;
     signals_install(reactions);
-    terminal_set_abandon_check(output_abandoned);
+    terminal_set_abandon_check(output_wait);
     ModesFailure failure{};
     if (!terminal_enter_keyboard_mode(&failure)) fail_without_keyboard_mode(failure);
 }
@@ -142,14 +153,19 @@ void dos_handlers_install(FaultHandler on_fault, EndHandler on_end) {
 void dos_handlers_restore() { give_back(); }
 
 // 1. the terminal given back, whatever path led here;
-// 2. an end by SIGTERM or SIGHUP that came while bytes went to the printer
-//    and was kept back until now, in the exit status;
-// 3. on standard error, from the start of the fresh line the terminal's
+// 2. with no terminal, a run that failed of itself (an error report, a
+//    start-up check) says so on standard error; an end from outside has
+//    nothing to report;
+// 3. an end by a signal that came while bytes went to the printer and was
+//    kept back until now, in the exit status;
+// 4. on standard error, from the start of the fresh line the terminal's
 //    cursor now stands on: whether the terminal's modes could not be given
 //    back, and what there is to say about the printer port;
-// 4. the end of the process.
+// 5. the end of the process.
 void dos_exit(uint8_t status) {
     give_back();
+    bool ended_from_outside = signals_end_pending() && status == signals_end_status();
+    if (status != 0 && !ended_from_outside) display_last_line_to_standard_error();
     if (status == 0) status = signals_end_status();
     report_modes_not_given_back();
     port_report();

@@ -1,6 +1,6 @@
 // The terminal's own sequences come from terminfo: clear, cup, civis, cnorm,
-// bel, sc, rc, sgr0, cuu1, and the am / xenl flags. A terminal type terminfo does not
-// know gets the VT100 set.
+// bel, sc, rc, rmir, sgr0, cuu1, and the am / xenl flags. A terminal type
+// terminfo does not know gets the VT100 set.
 #include "platform/posix/terminal.h"
 
 #include "platform/posix/wait.h"
@@ -37,9 +37,11 @@ struct Terminal {
 };
 
 Terminal terminal;
-bool (*abandon_check)() = nullptr;
+OutputWait (*abandon_check)() = nullptr;
+// When the terminal last took a byte of output, or was opened.
+int64_t last_output_taken_ms = 0;
 
-bool abandon_output() { return abandon_check != nullptr && abandon_check(); }
+OutputWait output_wait() { return abandon_check != nullptr ? abandon_check() : OutputWait::wait; }
 
 // Set from terminfo's cup once setupterm has loaded the entry.
 const char* cup_format = nullptr;
@@ -91,10 +93,12 @@ size_t sequences_used = 0;
 // The capabilities are read through term.h's names for them (clear_screen,
 // cursor_address, ...), which index the loaded entry directly. One that
 // does not fit in what is left of `sequences` counts as missing.
-bool capability(const char* value, const char** out) {
+// `before`, when the entry has it, goes in front of `value`, as one sequence.
+bool capability(const char* value, const char** out, const char* before = nullptr) {
     if (!present(value)) return false;
     char* start = sequences + sequences_used;
     OutputBuffer kept{start, kSequencesRoom - sequences_used, nullptr};
+    if (present(before)) append_capability(kept, before);
     append_capability(kept, value);
     output_push(kept, '\0');
     if (kept.overflowed) return false;
@@ -132,9 +136,14 @@ TerminalStrings load_strings(int fd) {
         strings.restore_sequence = vt100.restore_sequence;
     }
     // A terminal without them keeps its attributes as they are, and its
-    // cursor goes only down at the end.
-    if (!capability(exit_attribute_mode, &strings.attributes_off_sequence)) strings.attributes_off_sequence = "";
+    // cursor goes only down at the end. Insert mode, which an earlier
+    // program may have left on, would push the rest of the row right at
+    // every cell drawn and garble the echo: it goes off with the attributes.
+    if (!capability(exit_attribute_mode, &strings.attributes_off_sequence, exit_insert_mode)) {
+        strings.attributes_off_sequence = "";
+    }
     if (!capability(cursor_up, &strings.up_sequence)) strings.up_sequence = "";
+    strings.automatic_margins = auto_right_margin;
     strings.bottom_right_scrolls = auto_right_margin && !eat_newline_glitch;
     return strings;
 }
@@ -146,6 +155,7 @@ void terminal_open(Terminfo terminfo) {
     // the end of the run; this open file is the program's own, so the
     // shell's descriptors keep their modes.
     terminal.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    last_output_taken_ms = wait_now_ms();
     terminal.key_source = terminal.fd >= 0 && isatty(STDIN_FILENO) ? KeySource::terminal : KeySource::stream;
     if (terminal.fd >= 0) {
         terminal.strings = terminfo == Terminfo::read ? load_strings(terminal.fd) : terminal_strings_vt100();
@@ -284,21 +294,29 @@ void terminal_write_now(const char* bytes, size_t length) {
     (void)ignored;
 }
 
+// A wait for the terminal to take output is woken by every signal, so the
+// abandon check is asked again after each one; while the check would give
+// the output up once the terminal stalls, the wait also ends when it has.
 void terminal_write(const char* bytes, size_t length) {
     size_t done = 0;
     while (terminal_present() && done < length) {
         ssize_t n = write(terminal.fd, bytes + done, length - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
+            last_output_taken_ms = wait_now_ms();
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
-            if (abandon_output()) return;
-            wait_for_fd(terminal.fd, POLLOUT, -1);
+            OutputWait wait = output_wait();
+            int64_t stalled_ms = wait_now_ms() - last_output_taken_ms;
+            if (wait == OutputWait::give_up) return;
+            if (wait == OutputWait::give_up_when_stalled && stalled_ms >= kTerminalStalledMs) return;
+            bool bounded = wait == OutputWait::give_up_when_stalled;
+            wait_for_fd(terminal.fd, POLLOUT, bounded ? static_cast<int>(kTerminalStalledMs - stalled_ms) : -1);
         } else {
             terminal.gone = true;  // hung up: nothing more can be shown
         }
     }
 }
 
-void terminal_set_abandon_check(bool (*abandon_output)()) { abandon_check = abandon_output; }
+void terminal_set_abandon_check(OutputWait (*check)()) { abandon_check = check; }

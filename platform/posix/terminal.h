@@ -66,13 +66,20 @@ void terminal_restore_after_crash();
 // Writes all of `length` `bytes` to the terminal in one write where it can
 // (an OutputFlush, for the display's output buffer). A
 // terminal that has gone away is given up silently. Output that cannot go
-// out yet (flow control, a stalled connection) is waited for, unless
-// `abandon_output` (see below) says the run is ending: then it is dropped.
+// out yet (flow control, a stalled connection) is waited for, unless the
+// abandon check (see below) says to give it up: then it is dropped.
 void terminal_write(const char* bytes, size_t length);
 
 // One write of what the terminal takes at once, never waiting: for the
 // handler of a crash, async-signal-safe.
 void terminal_write_now(const char* bytes, size_t length);
 
+// What becomes of output the terminal cannot take yet: waited for, given
+// up at once (the run is ending), or given up once the terminal has taken
+// nothing for kTerminalStalledMs (a break request: a slow line still gets
+// all of it, a stalled one holds nothing up).
+enum class OutputWait : uint8_t { wait, give_up, give_up_when_stalled };
+constexpr int kTerminalStalledMs = 500;
+
 // Asked before and during every wait for the terminal to take output.
-void terminal_set_abandon_check(bool (*abandon_output)());
+void terminal_set_abandon_check(OutputWait (*abandon_check)());

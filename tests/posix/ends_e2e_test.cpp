@@ -147,14 +147,11 @@ TEST_P(EndingSignal, GivesTheTerminalBackThenTakesItsCourse) {
     EXPECT_EQ(printed(), kResetStream);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DefaultActionEnds, EndingSignal,
-    ::testing::Values(SignalCase{"SIGUSR1", SIGUSR1}, SignalCase{"SIGUSR2", SIGUSR2}, SignalCase{"SIGALRM", SIGALRM},
-                      SignalCase{"SIGVTALRM", SIGVTALRM}, SignalCase{"SIGPROF", SIGPROF},
-                      SignalCase{"SIGXCPU", SIGXCPU}, SignalCase{"SIGPWR", SIGPWR}, SignalCase{"SIGSYS", SIGSYS},
-                      SignalCase{"SIGTRAP", SIGTRAP}, SignalCase{"SIGIO", SIGIO},
-                      SignalCase{"SIGRTMIN", SIGRTMIN}, SignalCase{"SIGRTMAX", SIGRTMAX}),
-    ::testing::PrintToStringParamName());
+// The faults a debugger or a filter of system calls raises, sent by hand;
+// the ends from outside are in leftovers_e2e_test.cpp.
+INSTANTIATE_TEST_SUITE_P(DefaultActionEnds, EndingSignal,
+                         ::testing::Values(SignalCase{"SIGSYS", SIGSYS}, SignalCase{"SIGTRAP", SIGTRAP}),
+                         ::testing::PrintToStringParamName());
 
 // ---- the file-size limit ----
 

@@ -192,6 +192,7 @@ void wait_for_typed_ahead(size_t count, int64_t wait_ms) {
     }
     tcgetattr(0, &r.modes);
     write_all(1, options.shell_output.data(), options.shell_output.size());
+    if (options.output_stalled) tcflow(1, TCOOFF);
     wait_for_typed_ahead(options.typed_ahead.size(), typed_ahead_wait_ms);
     pid_t program = fork();
     if (program < 0) die("fork");

@@ -57,6 +57,10 @@ struct RunOptions {
     tcflag_t local_modes_added = 0;  // c_lflag bits put on the terminal before the run
     std::string working_directory;   // empty: the test's own
     tcflag_t output_modes_off = 0;  // c_oflag bits the shell clears first (OPOST, ONLCR)
+    // Output to the terminal stalled before the program starts, as
+    // stall_output() does: it takes none of the program's output until
+    // resume_output().
+    bool output_stalled = false;
     // A process the program starts draws its screen and may end after it
     // (wine's console host): wait_exit reads on until the terminal's last
     // holder has closed it.

@@ -83,11 +83,18 @@ admin cupsreject -r 'closed for repairs' rejecting
 job_count() { timeout "$kCommandTimeout" lpstat -h "$server" -W all -o "$1" 2>/dev/null | grep -c "^$1-"; }
 
 # Runs program $1 to LPT1 $2 with LPT1_TIMEOUT $3, answered yes twice, with
-# no controlling terminal; sets status and err (its standard error).
+# no controlling terminal; sets status, report (the error report, which a
+# failed run with no terminal to show it on writes first on standard error)
+# and err (the rest of its standard error: the port's lines).
 run() {
   printf 'y\ny\n' | LPT1=$2 LPT1_TIMEOUT=$3 timeout -k 2 "$kCommandTimeout" setsid -w "$1" >"$work/out" 2>"$work/err"
   status=$?
   err=$(cat "$work/err")
+  report=""
+  if [[ $err =~ ^[a-z]+:\ Error\ [0-9]+\ \ at\ pgm-ctr:\ [0-9]+ ]]; then
+    report=${err%%$'\n'*}
+    if [[ $err == *$'\n'* ]]; then err=${err#*$'\n'}; else err=""; fi
+  fi
 }
 
 # Case printed: the job arrives whole, and the run waited for it.
@@ -122,6 +129,8 @@ for entry in "${cases[@]}"; do
   IFS='|' read -r queue bound expected words kept <<<"$entry"
   run "$nodorlprint" "cups:$queue" "$bound"
   [ "$status" -eq "$expected" ] || fail "$queue: exit status $status, expected $expected ($err)"
+  [[ $report == "nodorlprint: Error $expected  at pgm-ctr: "* ]] ||
+    fail "$queue: error report '$report', expected error $expected"
   pattern="^nodorlprint: LPT1 cups:$queue: ${words//N/[0-9]+}\$"
   if ! grep -Eq "$pattern" <<<"$err" || [ "$(grep -c '' <<<"$err")" -ne 1 ]; then
     fail "$queue: standard error: '$err', expected one line matching $pattern"

@@ -15,8 +15,9 @@
 #      one job, and what lp said ("request id is ...") comes on standard
 #      error after dorlprint's name.
 #   2. refused: a queue that does not accept jobs makes dorlprint exit with
-#      57; lp's own words come on standard error after dorlprint's name,
-#      then one line that names the command; no job reaches it.
+#      57; its error report, lp's own words after dorlprint's name, then one
+#      line that names the command come on standard error; no job reaches
+#      it.
 #
 # Usage: spooler_test.sh DORLPRINT
 # Exits 0 when every case passes, 1 when one fails, 77 (skipped) only when
@@ -141,17 +142,19 @@ test_refused() {
   bounded cupsreject -h "$server" refused || { fail "cupsreject failed"; return; }
   run_dorlprint refused
   [ "$status" -eq 57 ] || fail "refused: exit status $status, expected 57"
-  # lp says why in its own words, each line after dorlprint's name; then
-  # dorlprint adds exactly one line that names the command.
+  # With no terminal to show it on, the error report comes first; lp says
+  # why in its own words, each line after dorlprint's name; then dorlprint
+  # adds exactly one line that names the command.
   local own
   own=$(grep -v '^dorlprint: lp: ' "$work/refused.err")
-  if ! grep -q '^dorlprint: lp: ' "$work/refused.err" || [ "$(grep -c '' <<<"$own")" -ne 1 ] ||
+  if ! grep -q '^dorlprint: lp: ' "$work/refused.err" || [ "$(grep -c '' <<<"$own")" -ne 2 ] ||
+      [ "$(head -n 1 "$work/refused.err")" != "dorlprint: Error 57  at pgm-ctr: 183" ] ||
       ! grep -q "^dorlprint: LPT1 command .*-d refused.*: failed with exit status 1$" <<<"$own"; then
     fail "refused: expected lp's words and one line of dorlprint naming the command on standard error, got:" \
       "$(cat "$work/refused.err")"
   fi
   [ "$(job_count refused)" -eq 0 ] || fail "refused: the queue took a job"
-  [ "$failures" -eq "$before" ] && echo "ok: refused: exit status 57, $own"
+  [ "$failures" -eq "$before" ] && echo "ok: refused: exit status 57, $(tail -n 1 <<<"$own")"
 }
 
 test_accepted
