@@ -34,3 +34,11 @@ void status_report_device_id(const char* id, size_t length, StatusWriter write);
 // The words for a port that cannot be asked (a spooler command): its bytes
 // go on elsewhere.
 constexpr char kStatusCannotBeAsked[] = "cannot be asked: the command takes the bytes on";
+
+// The states both platforms name alike: a device whose driver does not say
+// its printer's status lines, a file a run will make, a file a run can
+// append to, and a value of LPT1 a run refuses before any byte.
+constexpr char kStatusNotSaid[] = "not said by its driver";
+constexpr char kStatusNotThereYet[] = "not there yet: a run makes it";
+constexpr char kStatusFileReady[] = "ready";
+constexpr char kStatusRefused[] = "refused";

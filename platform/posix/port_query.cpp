@@ -49,7 +49,7 @@ uint8_t show_device(const char* name) {
     bool answered = device_read_lines(fd, &lines);
     close(fd);
     if (!answered) {
-        state_line("not said by its driver");
+        state_line(kStatusNotSaid);
         return kPrinterAccepted;
     }
     PrinterState state = printer_state_from_lines(lines);
@@ -83,7 +83,7 @@ uint8_t show_path(const char* name) {
             return unreachable(name, error);
         }
         port_line(name, "a file");
-        state_line("not there yet: a run makes it");
+        state_line(kStatusNotThereYet);
         return kPrinterAccepted;
     }
     if (S_ISCHR(found.st_mode)) return show_device(name);
@@ -94,7 +94,7 @@ uint8_t show_path(const char* name) {
     }
     port_line(name, "a file");
     if (access(name, W_OK) != 0) return unreachable(name, errno);
-    state_line("ready");
+    state_line(kStatusFileReady);
     return kPrinterAccepted;
 }
 
@@ -124,15 +124,15 @@ uint8_t port_query_show(int timeout_ms) {
     case PortKind::network: return network_printer_status(target.name, timeout_ms, never_stop);
     case PortKind::empty_queue:
         printf("%s: no queue named after '%s'\n", kStatusPortLabel, kQueueMark);
-        state_line("refused");
+        state_line(kStatusRefused);
         return kPrinterIoError;
     case PortKind::empty_command:
         printf("%s: an empty command after '%c'\n", kStatusPortLabel, kCommandMark);
-        state_line("refused");
+        state_line(kStatusRefused);
         return kPrinterIoError;
     case PortKind::too_long:
         printf("%s: longer than %zu bytes\n", kStatusPortLabel, kSettingRoom - 1);
-        state_line("refused");
+        state_line(kStatusRefused);
         return kPrinterIoError;
     }
     return kPrinterIoError;

@@ -1,6 +1,7 @@
 #include "platform/windows/command_line.h"
 
 #include "platform/host/exit_status.h"
+#include "platform/host/status_report.h"
 #include "platform/windows/diagnostics.h"
 
 #include <windows.h>
@@ -32,33 +33,20 @@ constexpr const char* kCommonHelp =
     "                          (unset: 20)\n"
     "\n"
     "Ctrl-Break (or Ctrl-Pause) is the break key: it ends the run silently.\n"
-    "\n"
+    "\n";
+
+constexpr const char* kExitHelp =
     "Exit status: 0 normal end or break key; 1 a start-up check failed, or the\n"
     "console has no keyboard mode; 2 a wrong argument or LPT1_TIMEOUT; 24 printer\n"
     "time-out or no printer; 27 out of paper; 57 printer I/O error; 129 the\n"
     "console closed, logoff or shutdown.\n"
     "\n";
 
-// Adds "Usage: NAME [--help | /?] [--version]" and its line end.
+// Adds "Usage: NAME [--help | /?] [--version] [--status]" and its line end.
 void put_usage_line(TextOutput& text) {
     text_output_put(text, "Usage: ");
     diagnostics_put_program_name(text);
-    text_output_put(text, " [--help | /?] [--version]\n");
-}
-
-// Output that could not be written (a full disk, a closed pipe) is said on
-// standard error, with status 1.
-[[noreturn]] void finish_output(TextOutput& text, const char* what) {
-    if (text_output_end(text)) ExitProcess(kExitSuccess);
-    DWORD error = text.error;
-    TextOutput line;
-    diagnostics_line_begin(line);
-    text_output_put(line, "the ");
-    text_output_put(line, what);
-    text_output_put(line, " could not be written: ");
-    diagnostics_put_system_message(line, error);
-    diagnostics_line_end(line);
-    ExitProcess(kExitFailure);
+    text_output_put(text, " [--help | /?] [--version] [--status]\n");
 }
 
 [[noreturn]] void show_help(Program program) {
@@ -67,8 +55,10 @@ void put_usage_line(TextOutput& text) {
     put_usage_line(text);
     text_output_put(text, program == Program::setter ? kSetterSummary : kResetSummary);
     text_output_put(text, kCommonHelp);
+    text_output_put(text, kStatusHelp);
+    text_output_put(text, kExitHelp);
     text_output_put(text, "README.txt, beside the programs, tells the rest.\n");
-    finish_output(text, "help");
+    command_line_finish_output(text, "help", kExitSuccess);
 }
 
 [[noreturn]] void show_version() {
@@ -78,7 +68,7 @@ void put_usage_line(TextOutput& text) {
     text_output_put(text, " ");
     text_output_put(text, kVersion);
     text_output_put(text, "\n");
-    finish_output(text, "version");
+    command_line_finish_output(text, "version", kExitSuccess);
 }
 
 // Refuses `word` (`length` units of it) on standard error: "NAME: `what`
@@ -101,17 +91,22 @@ void put_usage_line(TextOutput& text) {
 }
 
 // A long option may be cut short as long as it stays unambiguous, as
-// getopt_long allows: "--h" is --help, "--v" --version.
-bool is_long_option(const wchar_t* given, const wchar_t* full) {
-    size_t length = wcslen(given);
-    return length > 0 && wcsncmp(given, full, length) == 0;
+// getopt_long allows: "--h" is --help, "--v" --version, "--s" --status.
+bool is_long_option(const wchar_t* given, const char* full) {
+    if (given[0] == L'\0') return false;
+    for (; *given != L'\0'; ++given, ++full) {
+        if (*full == '\0' || *given != static_cast<wchar_t>(*full)) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 // The options come first; the first word that is none ends them and is
-// refused, as are the words after "--".
-void command_line_parse(Program program, int argc, wchar_t** argv) {
+// refused, as are the words after "--". --help and --version act where
+// they stand; --status is the mode once every word has been read.
+RunMode command_line_parse(Program program, int argc, wchar_t** argv) {
+    RunMode mode = RunMode::dialogue;
     int index = 1;
     for (; index < argc; ++index) {
         const wchar_t* word = argv[index];
@@ -124,8 +119,12 @@ void command_line_parse(Program program, int argc, wchar_t** argv) {
         if (wcscmp(word, L"/?") == 0 || wcscmp(word, L"-?") == 0) show_help(program);
         if (word[0] != L'-' || word[1] == L'\0') break;
         if (word[1] == L'-') {
-            if (is_long_option(word + 2, L"help")) show_help(program);
-            if (is_long_option(word + 2, L"version")) show_version();
+            if (is_long_option(word + 2, "help")) show_help(program);
+            if (is_long_option(word + 2, "version")) show_version();
+            if (is_long_option(word + 2, kStatusOption)) {
+                mode = RunMode::status;
+                continue;
+            }
             refuse("unknown option", word, wcslen(word));
         }
         for (const wchar_t* letter = word + 1; *letter != L'\0'; ++letter) {
@@ -136,4 +135,18 @@ void command_line_parse(Program program, int argc, wchar_t** argv) {
         }
     }
     if (index < argc) refuse("unexpected argument", argv[index], wcslen(argv[index]));
+    return mode;
+}
+
+[[noreturn]] void command_line_finish_output(TextOutput& text, const char* what, UINT status) {
+    if (text_output_end(text)) ExitProcess(status);
+    DWORD error = text.error;
+    TextOutput line;
+    diagnostics_line_begin(line);
+    text_output_put(line, "the ");
+    text_output_put(line, what);
+    text_output_put(line, " could not be written: ");
+    diagnostics_put_system_message(line, error);
+    diagnostics_line_end(line);
+    ExitProcess(kExitFailure);
 }

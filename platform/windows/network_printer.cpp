@@ -15,6 +15,7 @@
 #include "platform/windows/network_printer.h"
 
 #include "platform/host/network_target.h"
+#include "platform/host/status_report.h"
 #include "platform/host/port_setting.h"
 #include "platform/printer.h"
 #include "platform/windows/diagnostics.h"
@@ -357,7 +358,7 @@ void network_report(const char* setting, size_t length, int timeout_ms) {
 //    bound;
 // 2. the line that says how it went; nothing was sent, so nothing is
 //    waited for after it.
-uint8_t network_printer_status(const char* setting, size_t length, int timeout_ms) {
+uint8_t network_printer_status(TextOutput& line, const char* setting, size_t length, int timeout_ms) {
     DWORD error = 0;
     PortStep step = network_open(setting, length) == 0 ? PortStep::waiting : PortStep::failed;
     int64_t deadline = wait_now_ms() + timeout_ms;
@@ -380,10 +381,11 @@ uint8_t network_printer_status(const char* setting, size_t length, int timeout_m
                      : network.note == Note::refused_value ? static_cast<uint8_t>(kPrinterIoError)
                                                           : static_cast<uint8_t>(kPrinterTimeOut);
     if (!stopped) {
-        TextOutput line;
-        text_output_begin(line, GetStdHandle(STD_OUTPUT_HANDLE));
-        text_output_put(line, "LPT1 ");
+        text_output_put(line, kStatusPortLabel);
+        text_output_put(line, ": ");
         text_output_put_bytes(line, setting, length);
+        text_output_put(line, ", a network printer\n");
+        text_output_put(line, kStatusStateLabel);
         text_output_put(line, ": ");
         if (accepted) {
             text_output_put(line, "accepts a connection (");
@@ -393,7 +395,6 @@ uint8_t network_printer_status(const char* setting, size_t length, int timeout_m
             put_reason(line, timeout_ms);
         }
         text_output_put(line, "\n");
-        text_output_end(line);
     }
     network.note = Note::none;
     network_finish(0);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "platform/windows/port.h"
+#include "platform/windows/text_output.h"
 
 #include <windows.h>
 
@@ -52,10 +53,10 @@ DWORD network_finish(int timeout_ms);
 void network_report(const char* setting, size_t length, int timeout_ms);
 
 // For --status: reaches the printer `setting` names within `timeout_ms`,
-// sends nothing and closes again, and says on standard output whether it
-// accepts a connection:
-//   LPT1 SETTING: accepts a connection (ADDRESS port PORT)
-//   LPT1 SETTING: REASON
+// sends nothing and closes again, and says into `text` (platform/host/
+// status_report.h) whether it accepts a connection:
+//   LPT1: SETTING, a network printer
+//   state: accepts a connection (ADDRESS port PORT)   or   state: REASON
 // A console control event ends the wait, and nothing is said then. Returns
 // the printer status a byte would get (platform/printer.h).
-uint8_t network_printer_status(const char* setting, size_t length, int timeout_ms);
+uint8_t network_printer_status(TextOutput& text, const char* setting, size_t length, int timeout_ms);

@@ -5,8 +5,13 @@
 #include "platform/windows/port.h"
 
 #include "platform/host/port_setting.h"
+#include "platform/host/printer_state.h"
+#include "platform/printer.h"
 #include "platform/windows/diagnostics.h"
+#include "platform/windows/job_follow.h"
 #include "platform/windows/network_printer.h"
+#include "platform/windows/parallel_query.h"
+#include "platform/windows/parallel_state.h"
 #include "platform/windows/port_notes.h"
 #include "platform/windows/port_status.h"
 #include "platform/windows/port_target.h"
@@ -243,16 +248,41 @@ void port_note_timed_out() {
     port_notes_unreachable(port.open ? Unreachable::no_byte : Unreachable::in_use, 0);
 }
 
-DWORD port_finish() {
+uint8_t port_status_at_time_out() {
+    uint8_t driver_status = 0;
+    if (port.target.kind == PortKind::device && port.open && parallel_query_status(port.handle, &driver_status)) {
+        PrinterState state = printer_state_from_lines(port_lines_from_parallel_status(driver_status));
+        if (state != PrinterState::ready) {
+            port_notes_printer_state(state);
+            return printer_state_status(state);
+        }
+    }
+    port_note_timed_out();
+    return kPrinterTimeOut;
+}
+
+namespace {
+
+// A document the spooler did not take, or could not close, is lost whatever
+// the reason; one it took is followed until the printer has it.
+uint8_t finish_queue() {
+    DWORD error = spooler_end_document();
+    uint8_t status = error == 0 ? job_follow(port.timeout_ms) : printer_status_at_finish(error);
+    DWORD closed = spooler_close();
+    if (error == 0) error = closed;
+    if (error != 0) port_notes_document_failed(error);
+    return status == kPrinterAccepted ? printer_status_at_finish(error) : status;
+}
+
+}  // namespace
+
+uint8_t port_finish() {
     if (port.target.kind == PortKind::network) {
         port.open = false;
-        return network_finish(port.timeout_ms);
+        return printer_status_at_finish(network_finish(port.timeout_ms));
     }
-    DWORD error = 0;
-    if (port.target.kind == PortKind::queue) {
-        error = spooler_finish();
-        if (error != 0) port_notes_document_failed(error);
-    }
+    uint8_t status = kPrinterAccepted;
+    if (port.target.kind == PortKind::queue) status = finish_queue();
     DWORD ignored = 0;
     port_write_cancel(&ignored);
     if (port.handle != INVALID_HANDLE_VALUE) CloseHandle(port.handle);
@@ -260,8 +290,10 @@ DWORD port_finish() {
     port.handle = INVALID_HANDLE_VALUE;
     port.write_done = nullptr;
     port.open = false;
-    return error;
+    return status;
 }
+
+const PortTarget& port_target() { return port.target; }
 
 void port_report() {
     port_notes_report(port.target, port.timeout_ms);

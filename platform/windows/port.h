@@ -14,6 +14,8 @@
 // port busy and waits, at most LPT1_TIMEOUT, as for a byte.
 #pragma once
 
+#include "platform/windows/port_target.h"
+
 #include <windows.h>
 
 #include <stdint.h>
@@ -58,10 +60,22 @@ PortStep port_write_cancel(DWORD* error);
 // held by another run, or taking no byte.
 void port_note_timed_out();
 
-// At the end: ends the queue's document, cancels a write still under way
-// and closes the port. 0, or the Windows error of the document's end, kept
-// for standard error. Safe to call twice.
-DWORD port_finish();
+// A byte was not taken for the whole time-out: a parallel port's driver is
+// asked why, as a BIOS reads the status lines then (out of paper, off
+// line); any other port, or a ready printer, is one that takes no byte.
+// The printer status (platform/printer.h), with the line noted for
+// standard error.
+uint8_t port_status_at_time_out();
+
+// At the end: ends the queue's document and follows its job
+// (platform/windows/job_follow.h), cancels a write still under way and
+// closes the port. The printer status of what was still to be done: a
+// document the spooler did not take, or a job that failed or is still
+// queued, with the line noted for standard error. Safe to call twice.
+uint8_t port_finish();
+
+// What LPT1 names, as read at start.
+const PortTarget& port_target();
 
 // Writes what there is to say on standard error: the line about a port that
 // could not be reached or a queue that failed, with the system's own

@@ -1,5 +1,6 @@
 // The BIOS printer service on Windows: printer port 1 is the port LPT1
-// names, and the Windows error says what the status bits are.
+// names, and the Windows error, or a parallel port's driver at the
+// time-out, says what the status bits are.
 #include "platform/printer.h"
 
 #include "platform/host/port_setting.h"
@@ -45,22 +46,20 @@ PortStep end_or_go_on(DWORD* error) {
 }
 
 // Gives `character` to the port and waits until it is taken, the write fails or
-// the deadline passes; a write still under way then is cancelled.
-DWORD send_byte(uint8_t character, int64_t deadline) {
+// the deadline passes; a write still under way then is cancelled. The
+// printer status for how it ended.
+uint8_t send_byte(uint8_t character, int64_t deadline) {
     DWORD error = 0;
     PortStep step = port_write(character, &error);
     for (;;) {
-        if (step == PortStep::taken) return 0;
-        if (step == PortStep::failed) return error;
+        if (step == PortStep::taken) return kPrinterAccepted;
+        if (step == PortStep::failed) return printer_status_from_windows_error(error);
         int64_t left = deadline - wait_now_ms();
         if (left <= 0 && step == PortStep::waiting) {
             step = port_write_cancel(&error);
             continue;
         }
-        if (left <= 0) {
-            port_note_timed_out();
-            return ERROR_TIMEOUT;
-        }
+        if (left <= 0) return port_status_at_time_out();
         if (step == PortStep::waiting) {
             WaitResult result = wait_for_handle(port_write_event(), static_cast<DWORD>(left));
             if (result == WaitResult::ready) step = port_write_result(&error);
@@ -82,10 +81,10 @@ uint8_t printer_print_char(uint8_t printer, uint8_t character) {
     if (printer != kPrinterPort1) return kPrinterTimeOut;
     int64_t deadline = wait_now_ms() + port_timeout_ms();
     DWORD error = port_is_open() ? 0 : open_port(deadline);
-    if (error == 0) error = send_byte(character, deadline);
     if (error != 0) return printer_status_from_windows_error(error);
-    events_note_byte_taken();
-    return kPrinterAccepted;
+    uint8_t status = send_byte(character, deadline);
+    if (status == kPrinterAccepted) events_note_byte_taken();
+    return status;
 }
 
 // A sequence that begins or ends is where an end kept back meanwhile is
@@ -98,5 +97,5 @@ void printer_mark_sequence(uint8_t printer, SequenceMark) {
 
 uint8_t printer_finish(uint8_t printer) {
     if (printer != kPrinterPort1) return kPrinterAccepted;
-    return printer_status_at_finish(port_finish());
+    return port_finish();
 }

@@ -32,6 +32,10 @@ TEST(DeviceId, FindsMakerModelAndCommandSetsByEitherName) {
         // "EPSON" names a maker's emulation, not ESC/P; a key that merely
         // begins like one is not that key.
         {"MFG:X;CMD:EPSON,ESC;CMDX:ESC/P;", "X", "(none)", "EPSON,ESC", EscpDialect::absent},
+        // ESC/P 2 as some printers name it, with a blank; a set that only
+        // holds ESC/P further in is no dialect of it.
+        {"MANUFACTURER:Epson;COMMAND SET:ESC/P 2;MODEL:FX-890;", "Epson", "FX-890", "ESC/P 2", EscpDialect::present},
+        {"MFGR:X;MDL:Y;CMD:PESC/P,XESCP;", "(none)", "Y", "PESC/P,XESCP", EscpDialect::absent},
         {"MDL:Only a model", "(none)", "Only a model", "(none)", EscpDialect::absent},
         {"no pairs at all", "(none)", "(none)", "(none)", EscpDialect::absent},
         {"", "(none)", "(none)", "(none)", EscpDialect::absent},

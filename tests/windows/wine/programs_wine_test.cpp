@@ -448,9 +448,9 @@ TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
         std::string output_start;
     };
     const Case cases[] = {
-        {"help", {"--help"}, 0, "Usage: dorlprint [--help | /?] [--version]\r\n"},
-        {"windows_help", {"/?"}, 0, "Usage: dorlprint [--help | /?] [--version]\r\n"},
-        {"windows_help_with_a_dash", {"-?"}, 0, "Usage: dorlprint [--help | /?] [--version]\r\n"},
+        {"help", {"--help"}, 0, "Usage: dorlprint [--help | /?] [--version] [--status]\r\n"},
+        {"windows_help", {"/?"}, 0, "Usage: dorlprint [--help | /?] [--version] [--status]\r\n"},
+        {"windows_help_with_a_dash", {"-?"}, 0, "Usage: dorlprint [--help | /?] [--version] [--status]\r\n"},
         {"version", {"--version"}, 0, "dorlprint " DORLPRINT_VERSION "\r\n"},
         {"unknown_option", {"-x"}, 2, ""},
         {"argument", {"LPT2"}, 2, ""},
@@ -475,10 +475,10 @@ TEST_F(WineFixture, TheCommandLineIsAnsweredBeforeAnythingIsSent) {
     }
 }
 
-// A help or version that cannot be written (a full disk) is said on
-// standard error, with status 1.
+// A help, version or status that cannot be written (a full disk) is said
+// on standard error, with status 1, whatever the status would have been.
 TEST_F(WineFixture, HelpThatCannotBeWrittenIsSaid) {
-    for (const char* option : {"--help", "--version"}) {
+    for (const char* option : {"--help", "--version", "--status"}) {
         SCOPED_TRACE(option);
         RunOptions o = wine_options(kDorlprint, {option});
         o.stdout_path = "/dev/full";
@@ -487,7 +487,7 @@ TEST_F(WineFixture, HelpThatCannotBeWrittenIsSaid) {
             PtySession s(o);
             EXPECT_EQ(s.wait_exit(), 1);
         }
-        std::string what = std::string(option) == "--help" ? "help" : "version";
+        std::string what = option + 2;
         std::string err = read_file(dir_.path("err"));
         const std::string start = "dorlprint: the " + what + " could not be written: ";
         EXPECT_EQ(err.rfind(start, 0), 0u) << err;
@@ -510,7 +510,7 @@ TEST_F(WineFixture, ARefusalLongerThanTheOutputBufferComesOutWhole) {
         EXPECT_EQ(s.wait_exit(), 2);
     }
     EXPECT_EQ(read_file(dir_.path("err")), "dorlprint: unexpected argument '" + argument +
-                                               "'\r\nUsage: dorlprint [--help | /?] [--version]\r\n"
+                                               "'\r\nUsage: dorlprint [--help | /?] [--version] [--status]\r\n"
                                                "Try 'dorlprint --help' for more information.\r\n");
     EXPECT_EQ(printed(), "");
 }
