@@ -6,6 +6,9 @@
 //   |COMMAND    a spooler or filter, run by /bin/sh -c with the bytes on its
 //               standard input; its last lines are kept for standard error
 //   cups:NAME   the CUPS queue NAME, one raw job followed until it printed
+//   socket://HOST[:PORT]  a network printer's raw port, one TCP connection
+//               whose bytes are waited for until acknowledged
+//               (platform/host/network_target.h)
 //   unset       the first of /dev/usb/lp0 and /dev/lp0 that exists
 // A byte that the port does not take is waited for up to LPT1_TIMEOUT
 // seconds (20 by default, as a PC BIOS waits); the printer drivers never

@@ -4,7 +4,10 @@
 //                  `net use LPT1: \\server\printer` sends a DOS-era
 //                  program's bytes
 //   printer:NAME   the Windows printer queue NAME, given the bytes as one
-//                  RAW document
+//                  RAW document, whose job is followed to the printer
+//                  (platform/windows/job_follow.h)
+//   socket://HOST[:PORT]  a network printer's raw port, over Winsock
+//                  (platform/windows/network_printer.h)
 //   \\.\NAME       that device
 //   a path         a file, created if missing and appended to
 // A byte that the port does not take is waited for up to LPT1_TIMEOUT
