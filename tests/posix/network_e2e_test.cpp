@@ -3,7 +3,7 @@
 // never answer, and a port where none listens. A printer that acknowledges
 // none of the last bytes, which no peer on the loopback interface is, comes
 // from a library preloaded into the programs (unacknowledged_bytes.c).
-#include "fake_printer.h"
+#include "fake_network_printers.h"
 #include "program_fixture.h"
 #include "pty_session.h"
 

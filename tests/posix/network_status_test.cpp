@@ -2,7 +2,7 @@
 // it accepts a connection, refuses it, or LPT1 names none.
 #include "platform/posix/network_printer.h"
 
-#include "fake_printer.h"
+#include "fake_network_printers.h"
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>

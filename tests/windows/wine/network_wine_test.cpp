@@ -4,7 +4,7 @@
 // to close its side, which this one does once it has read everything.
 #include "wine_run.h"
 
-#include "tests/posix/fake_printer.h"
+#include "tests/posix/fake_network_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // the target cannot be reached, and a ready queue with its jobs.
 #include "wine_run.h"
 
-#include "tests/posix/fake_printer.h"
+#include "tests/posix/fake_network_printers.h"
 
 #include <unistd.h>
 
