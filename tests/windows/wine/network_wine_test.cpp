@@ -14,16 +14,6 @@ namespace {
 
 const std::string kDorlprint = DORLPRINT_EXE;
 const std::string kNodorlprint = NODORLPRINT_EXE;
-const std::string kCloseWords = "Press any key to close this window.";
-
-int exit_after_the_close_key(PtySession& s) {
-    if (s.wait_for_text(kCloseWords.substr(0, kCloseWords.find(" to ")))) {
-        s.type(" ");
-    } else {
-        ADD_FAILURE() << "no wait for the close key: " << s.screen().text();
-    }
-    return s.wait_exit();
-}
 
 // By address, and by name: the lookup of a name goes overlapped, as on
 // Windows 8 and later.

@@ -24,21 +24,6 @@ const std::string kDorlprint = DORLPRINT_EXE;
 const std::string kNodorlprint = NODORLPRINT_EXE;
 const std::string kErrorRow24 = "Error 24  at pgm-ctr: 25";
 const std::string kErrorRow27 = "Error 27  at pgm-ctr: 25";
-const std::string kCloseWords = "Press any key to close this window.";
-
-// Run straight under wine, a program is alone in its console, as when
-// Explorer starts it, and so waits at its end for a key below the last
-// screen. This presses one once the words show, and gives the exit status;
-// the words are taken back, so the last screen is as the run left it.
-int exit_after_the_close_key(PtySession& s) {
-    // Their start: the words wrap in a console narrower than they are.
-    if (s.wait_for_text(kCloseWords.substr(0, kCloseWords.find(" to ")))) {
-        s.type(" ");
-    } else {
-        ADD_FAILURE() << "no wait for the close key: " << s.screen().text();
-    }
-    return s.wait_exit();
-}
 
 // A dialogue from start to end: the answers, each typed once its question
 // shows, and what the run leaves on the screen and sends.

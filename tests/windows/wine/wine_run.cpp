@@ -45,6 +45,16 @@ RunOptions wine_options(const std::string& exe, const std::vector<std::string>& 
     return o;
 }
 
+int exit_after_the_close_key(PtySession& s) {
+    // Their start: the words wrap in a console narrower than they are.
+    if (s.wait_for_text(kCloseWords.substr(0, kCloseWords.find(" to ")))) {
+        s.type(" ");
+    } else {
+        ADD_FAILURE() << "no wait for the close key: " << s.screen().text();
+    }
+    return s.wait_exit();
+}
+
 std::string windows_path(const std::string& host_path) {
     std::string path = "Z:" + host_path;
     for (char& c : path) {

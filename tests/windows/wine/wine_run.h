@@ -28,6 +28,16 @@ std::vector<std::string> wine_environment();
 RunOptions wine_options(const std::string& exe, const std::vector<std::string>& arguments = {},
                         const std::vector<std::string>& environment = {});
 
+// What a program alone in its console (as when Explorer starts it) says
+// below its last screen before it waits for a key.
+inline const std::string kCloseWords = "Press any key to close this window.";
+
+// Run straight under wine, a program is alone in its console, and so waits
+// at its end for a key below the last screen. This presses one once the
+// words show, and gives the exit status; the words are taken back, so the
+// last screen is as the run left it.
+int exit_after_the_close_key(PtySession& s);
+
 // The name wine gives a host file: Z: stands for the host's root.
 std::string windows_path(const std::string& host_path);
 
