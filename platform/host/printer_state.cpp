@@ -20,13 +20,17 @@ uint8_t printer_state_status(PrinterState state) {
     return kPrinterTimeOut;
 }
 
+uint8_t printer_state_asked_status(PrinterState state) {
+    return state == PrinterState::ready ? kPrinterAccepted : printer_state_status(state);
+}
+
 const char* printer_state_words(PrinterState state) {
     switch (state) {
-    case PrinterState::out_of_paper: return "out of paper";
-    case PrinterState::off_line_error: return "off line, reports an error";
-    case PrinterState::error: return "reports an error";
-    case PrinterState::off_line: return "off line";
-    case PrinterState::ready: return "ready";
+    case PrinterState::out_of_paper: return kPrinterOutOfPaperWords;
+    case PrinterState::off_line_error: return kPrinterOffLineErrorWords;
+    case PrinterState::error: return kPrinterErrorWords;
+    case PrinterState::off_line: return kPrinterOffLineWords;
+    case PrinterState::ready: return kPrinterReadyWords;
     }
-    return "ready";
+    return kPrinterReadyWords;
 }

@@ -34,9 +34,18 @@ PrinterState printer_state_from_lines(uint8_t lines);
 // 0x01 (off line, or ready and still not taking it).
 uint8_t printer_state_status(PrinterState state);
 
+// The status --status gives a printer in this state: 0 when it is ready,
+// else what a byte would get (printer_state_status).
+uint8_t printer_state_asked_status(PrinterState state);
+
 // The words for the state, as the lines on standard error and --status say
-// it: "out of paper", "off line, reports an error", "reports an error",
-// "off line"; "ready" for a printer that reports nothing wrong. A byte that
-// waits on a ready printer is one it takes no byte of: kPrinterBusyWords.
-const char* printer_state_words(PrinterState state);
+// it, and as the Windows spooler's states are said in them too; a printer
+// that reports nothing wrong is ready. A byte that waits on a ready printer
+// is one it takes no byte of: kPrinterBusyWords.
+constexpr char kPrinterOutOfPaperWords[] = "out of paper";
+constexpr char kPrinterOffLineErrorWords[] = "off line, reports an error";
+constexpr char kPrinterErrorWords[] = "reports an error";
+constexpr char kPrinterOffLineWords[] = "off line";
+constexpr char kPrinterReadyWords[] = "ready";
 constexpr char kPrinterBusyWords[] = "takes no byte (busy)";
+const char* printer_state_words(PrinterState state);

@@ -13,6 +13,8 @@
 // Pure: the platform writes each line through `write`.
 #pragma once
 
+#include "platform/host/printer_state.h"
+
 #include <stddef.h>
 
 using StatusWriter = void (*)(const char* label, const char* text, size_t length);
@@ -40,5 +42,5 @@ constexpr char kStatusCannotBeAsked[] = "cannot be asked: the command takes the 
 // append to, and a value of LPT1 a run refuses before any byte.
 constexpr char kStatusNotSaid[] = "not said by its driver";
 constexpr char kStatusNotThereYet[] = "not there yet: a run makes it";
-constexpr char kStatusFileReady[] = "ready";
+constexpr const char* kStatusFileReady = kPrinterReadyWords;
 constexpr char kStatusRefused[] = "refused";

@@ -54,7 +54,7 @@ uint8_t show_device(const char* name) {
     }
     PrinterState state = printer_state_from_lines(lines);
     state_line(printer_state_words(state));
-    return state == PrinterState::ready ? kPrinterAccepted : printer_state_status(state);
+    return printer_state_asked_status(state);
 }
 
 // Opening a FIFO for writing without blocking fails with ENXIO while no

@@ -1,5 +1,6 @@
 #include "platform/windows/job_state.h"
 
+#include "platform/host/printer_state.h"
 #include "platform/printer.h"
 
 namespace {
@@ -16,8 +17,8 @@ struct Sign {
 // In the order they outrank each other: the first that shows is the one
 // said.
 constexpr Sign kSigns[] = {
-    {Source::job, kJobPaperOut, JobOutcome::out_of_paper, "out of paper"},
-    {Source::printer, kQueuePaperOut, JobOutcome::out_of_paper, "out of paper"},
+    {Source::job, kJobPaperOut, JobOutcome::out_of_paper, kPrinterOutOfPaperWords},
+    {Source::printer, kQueuePaperOut, JobOutcome::out_of_paper, kPrinterOutOfPaperWords},
     {Source::job, kJobDeleting | kJobDeleted, JobOutcome::error, "the job was deleted"},
     {Source::job, kJobBlocked, JobOutcome::error, "the job is blocked"},
     {Source::job, kJobUserIntervention, JobOutcome::error, "the printer needs attention"},
@@ -30,8 +31,8 @@ constexpr Sign kSigns[] = {
     {Source::printer, kQueueError, JobOutcome::error, "the printer reports an error"},
     {Source::printer, kQueuePendingDeletion, JobOutcome::error, "the printer is being deleted"},
     {Source::printer, kQueuePaused, JobOutcome::error, "the printer is paused"},
-    {Source::job, kJobOffLine, JobOutcome::off_line, "off line"},
-    {Source::printer, kQueueOffLine, JobOutcome::off_line, "off line"},
+    {Source::job, kJobOffLine, JobOutcome::off_line, kPrinterOffLineWords},
+    {Source::printer, kQueueOffLine, JobOutcome::off_line, kPrinterOffLineWords},
     {Source::printer, kQueueNotAvailable, JobOutcome::off_line, "not available"},
     {Source::printer, kQueueServerUnknown, JobOutcome::off_line, "its server is not known"},
 };
@@ -52,7 +53,7 @@ JobJudgement job_judgement(JobPlace place, uint32_t job_status, uint32_t printer
 
 JobJudgement queue_judgement(uint32_t printer_status) {
     JobJudgement judgement = job_judgement(JobPlace::in_queue, 0, printer_status);
-    if (judgement.outcome == JobOutcome::under_way) judgement.words = "ready";
+    if (judgement.outcome == JobOutcome::under_way) judgement.words = kPrinterReadyWords;
     return judgement;
 }
 

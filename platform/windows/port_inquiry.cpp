@@ -70,7 +70,7 @@ uint8_t inquire_device(TextOutput& text) {
     }
     PrinterState state = printer_state_from_lines(port_lines_from_parallel_status(driver_status));
     state_line(printer_state_words(state));
-    return state == PrinterState::ready ? kPrinterAccepted : printer_state_status(state);
+    return printer_state_asked_status(state);
 }
 
 uint8_t inquire_queue(TextOutput& text) {
