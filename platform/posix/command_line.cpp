@@ -28,6 +28,8 @@ constexpr const char* kCommonHelp =
     "The bytes go to printer port 1, which LPT1 names:\n"
     "  LPT1=/dev/usb/lp0       a printer device (unset: /dev/usb/lp0, then /dev/lp0)\n"
     "  LPT1=FILE               a file, created if missing and appended to\n"
+    "  LPT1=cups:QUEUE         the CUPS queue QUEUE, one raw job followed to the end\n"
+    "  LPT1=socket://HOST[:PORT]  a network printer's raw port (unset PORT: 9100)\n"
     "  LPT1='|COMMAND'         a spooler command, e.g. '|lp -d QUEUE -o raw'\n"
     "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting\n"
     "                          (unset: 20)\n"
@@ -38,8 +40,8 @@ constexpr const char* kEndsHelp =
     "\n"
     "Exit status: 0 normal end or break key; 1 a start-up check failed, or the\n"
     "terminal has no keyboard mode; 2 a wrong argument or LPT1_TIMEOUT; 24 printer\n"
-    "time-out or no printer; 27 out of paper; 57 printer I/O error or a failed\n"
-    "spooler command; 128+N ended by signal N.\n"
+    "time-out or no printer; 27 out of paper; 57 printer I/O error, or a failed\n"
+    "spooler command, CUPS job or connection; 128+N ended by signal N.\n"
     "\n";
 
 void usage_line(FILE* out) { fprintf(out, "Usage: %s [-h | --help | --version | --status]\n", diagnostics_program_name()); }

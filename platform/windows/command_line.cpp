@@ -28,6 +28,7 @@ constexpr const char* kCommonHelp =
     "  unset                   the LPT1 device (\\\\.\\LPT1), also where\n"
     "                          'net use LPT1: \\\\server\\printer' sends them\n"
     "  LPT1=printer:NAME       the Windows printer queue NAME, as one RAW document\n"
+    "  LPT1=socket://HOST[:PORT]  a network printer's raw port (unset PORT: 9100)\n"
     "  LPT1=FILE               a file, created if missing and appended to\n"
     "  LPT1_TIMEOUT=SECONDS    how long the port may keep the run waiting\n"
     "                          (unset: 20)\n"
