@@ -108,16 +108,23 @@ private:
     std::thread serving_;
 };
 
+// A TCP socket bound to a free port of the IPv4 loopback interface, with
+// that address in `address`.
+inline int bound_loopback_socket(sockaddr_in* address) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    *address = sockaddr_in{};
+    address->sin_family = AF_INET;
+    address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(address), sizeof *address);
+    socklen_t length = sizeof *address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(address), &length);
+    return fd;
+}
+
 // A loopback port where nothing listens: one that was bound and given up.
 inline int unused_port() {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
+    sockaddr_in address;
+    close(bound_loopback_socket(&address));
     return ntohs(address.sin_port);
 }
 

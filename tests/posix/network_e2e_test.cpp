@@ -123,13 +123,8 @@ TEST_F(Network, APrinterNotReachedIsNamedAtTheFirstByte) {
 class Unanswering {
 public:
     Unanswering() {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        sockaddr_in address;
+        listener_ = bound_loopback_socket(&address);
         port_ = ntohs(address.sin_port);
         listen(listener_, 0);
         for (int& filler : fillers_) {
