@@ -36,7 +36,7 @@ constexpr char kListEntry[] = "LPT1=cups:";
     }
 }
 
-const char* printer_state_words(uint8_t state) {
+const char* queue_state_words(uint8_t state) {
     switch (state) {
     case kCupsPrinterIdle: return "idle";
     case kCupsPrinterProcessing: return "printing";
@@ -109,7 +109,7 @@ uint8_t cups_status(const char* name, int timeout_ms) {
         say("%s: cannot be asked: %s\n", kStatusStateLabel, status == IPP_STATUS_ERROR_NOT_FOUND ? "CUPS has no such queue" : failure);
         return kPrinterTimeOut;
     }
-    say("%s: %s, %s\n", kStatusStateLabel, printer_state_words(seen.view.printer_state),
+    say("%s: %s, %s\n", kStatusStateLabel, queue_state_words(seen.view.printer_state),
         seen.view.accepting ? "accepting jobs" : "accepting no jobs");
     say("reasons: %s\n", seen.reasons[0] != '\0' ? seen.reasons : "none");
     if (seen.message[0] != '\0') say("message: %s\n", seen.message);
