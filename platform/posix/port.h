@@ -11,11 +11,12 @@
 //               (platform/host/network_target.h)
 //   unset       the first of /dev/usb/lp0 and /dev/lp0 that exists
 // A byte that the port does not take is waited for up to LPT1_TIMEOUT
-// seconds (20 by default, as a PC BIOS waits); the printer drivers never
-// time out by themselves. A printer device is drained before it is closed,
-// within the same bound (platform/posix/port_device.h), and where its
-// driver says the printer's status lines, a byte that waits too long is
-// judged by them (platform/host/printer_state.h).
+// seconds (20 by default, as a PC BIOS waits); a device is written without
+// blocking, so its driver never makes a wait of its own (the parallel
+// driver's sleep at a fault is kept out: platform/posix/port_device.h).
+// A printer device is drained before it is closed, within the same bound,
+// and where its driver says the printer's status lines, a byte that waits
+// too long is judged by them (platform/host/printer_state.h).
 #pragma once
 
 #include "platform/posix/diagnostics.h"
