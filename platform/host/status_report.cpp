@@ -1,6 +1,9 @@
 #include "platform/host/status_report.h"
 
 #include "platform/host/device_id.h"
+#include "platform/printer.h"
+
+#include <string.h>
 
 namespace {
 
@@ -9,6 +12,17 @@ void write_part(const char* label, IdText part, StatusWriter write) {
 }
 
 }  // namespace
+
+uint8_t status_report_device_state(DriverLines said, uint8_t lines, StatusWriter write) {
+    if (said == DriverLines::not_said) {
+        write(kStatusStateLabel, kStatusNotSaid, strlen(kStatusNotSaid));
+        return kPrinterAccepted;
+    }
+    PrinterState state = printer_state_from_lines(lines);
+    const char* words = printer_state_words(state);
+    write(kStatusStateLabel, words, strlen(words));
+    return printer_state_asked_status(state);
+}
 
 void status_report_device_id(const char* id, size_t length, StatusWriter write) {
     DeviceId parts = device_id_parse(id, length);

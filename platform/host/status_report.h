@@ -16,6 +16,7 @@
 #include "platform/host/printer_state.h"
 
 #include <stddef.h>
+#include <stdint.h>
 
 using StatusWriter = void (*)(const char* label, const char* text, size_t length);
 
@@ -32,6 +33,15 @@ constexpr char kStatusStateLabel[] = "state";
 // The lines of the device ID `id` (maker, model, command sets, ESC/P), each
 // through `write`.
 void status_report_device_id(const char* id, size_t length, StatusWriter write);
+
+// Whether a device's driver said its printer's status lines.
+enum class DriverLines : uint8_t { not_said, said };
+
+// The state line of a printer device, from the status `lines` its driver
+// said (platform/host/printer_state.h), or kStatusNotSaid, through `write`;
+// returns the status --status ends with: 0 for a printer that is ready or
+// cannot tell, else what a byte would get.
+uint8_t status_report_device_state(DriverLines said, uint8_t lines, StatusWriter write);
 
 // The words for a port that cannot be asked (a spooler command): its bytes
 // go on elsewhere.

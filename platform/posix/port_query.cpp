@@ -1,6 +1,5 @@
 #include "platform/posix/port_query.h"
 
-#include "platform/host/printer_state.h"
 #include "platform/host/status_report.h"
 #include "platform/posix/cups_status.h"
 #include "platform/posix/network_printer.h"
@@ -46,15 +45,9 @@ uint8_t show_device(const char* name) {
     size_t length = device_read_id(fd, id, sizeof id);
     if (length > 0) status_report_device_id(id, length, write_line);
     uint8_t lines = 0;
-    bool answered = device_read_lines(fd, &lines);
+    DriverLines said = device_read_lines(fd, &lines) ? DriverLines::said : DriverLines::not_said;
     close(fd);
-    if (!answered) {
-        state_line(kStatusNotSaid);
-        return kPrinterAccepted;
-    }
-    PrinterState state = printer_state_from_lines(lines);
-    state_line(printer_state_words(state));
-    return printer_state_asked_status(state);
+    return status_report_device_state(said, lines, write_line);
 }
 
 // Opening a FIFO for writing without blocking fails with ENXIO while no

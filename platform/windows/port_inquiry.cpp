@@ -1,6 +1,5 @@
 #include "platform/windows/port_inquiry.h"
 
-#include "platform/host/printer_state.h"
 #include "platform/host/status_report.h"
 #include "platform/printer.h"
 #include "platform/windows/diagnostics.h"
@@ -62,15 +61,9 @@ uint8_t inquire_device(TextOutput& text) {
     if (handle == INVALID_HANDLE_VALUE) return put_system_error(text, GetLastError());
     put_device_id(handle);
     uint8_t driver_status = 0;
-    bool answered = parallel_query_status(handle, &driver_status);
+    DriverLines said = parallel_query_status(handle, &driver_status) ? DriverLines::said : DriverLines::not_said;
     CloseHandle(handle);
-    if (!answered) {
-        state_line(kStatusNotSaid);
-        return kPrinterAccepted;
-    }
-    PrinterState state = printer_state_from_lines(port_lines_from_parallel_status(driver_status));
-    state_line(printer_state_words(state));
-    return printer_state_asked_status(state);
+    return status_report_device_state(said, port_lines_from_parallel_status(driver_status), write_line);
 }
 
 uint8_t inquire_queue(TextOutput& text) {
