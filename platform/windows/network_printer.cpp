@@ -87,10 +87,11 @@ DWORD not_reached(Note what, DWORD error) {
 
 // 1. the next address: a connection started without blocking, its end
 //    signalled on the event; an address that fails at once is passed over;
-// 2. when none is left, the last address's failure is the reason.
-PortStep connect_next(DWORD* error) {
+// 2. when none is left, the last address's failure is the reason: its own
+//    at once, or `failure`, how the connection to the one before ended.
+PortStep connect_next(DWORD failure, DWORD* error) {
     close_socket();
-    DWORD last_error = WSAHOST_NOT_FOUND;
+    DWORD last_error = failure;
     while (network.tried < network.addresses.count) {
         int i = network.tried++;
         const sockaddr* address = reinterpret_cast<const sockaddr*>(&network.addresses.addresses[i]);
@@ -123,7 +124,7 @@ PortStep take_addresses(DWORD* error) {
         *error = not_reached(Note::lookup_failed, network.addresses.failure);
         return PortStep::failed;
     }
-    return connect_next(error);
+    return connect_next(WSAHOST_NOT_FOUND, error);
 }
 
 PortStep take_connection(DWORD* error) {
@@ -138,7 +139,7 @@ PortStep take_connection(DWORD* error) {
         network.stage = Stage::connected;
         return PortStep::taken;
     }
-    return connect_next(error);
+    return connect_next(static_cast<DWORD>(failure), error);
 }
 
 // The stages as far as they go now: taken once connected.

@@ -58,11 +58,12 @@ TEST_F(WineFixture, APrinterThatRefusesTheConnectionIsATimeOutWithTheReason) {
     EXPECT_EQ(exit_after_the_close_key(s), 24);
     EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\nError 24  at pgm-ctr: 25");
     std::string err = read_file(dir_.path("err"));
-    // The system's own words follow, which wine words its way.
+    // The system's own words for a refused connection follow, which wine
+    // words its way ("Connection refused."), as Windows does its own.
     const std::string prefix = "nodorlprint: LPT1 " + target + ": no connection to 127.0.0.1 port " +
                                std::to_string(port) + ": ";
     EXPECT_EQ(err.rfind(prefix, 0), 0u) << err;
-    EXPECT_GT(err.size(), prefix.size() + 2) << "the system's message follows";
+    EXPECT_NE(err.find("refused", prefix.size()), std::string::npos) << "the system's words for the refusal: " << err;
 }
 
 // A printer that talks without end and never closes: it accepts, then
