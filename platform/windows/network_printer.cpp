@@ -204,7 +204,14 @@ PortStep network_write(uint8_t character, DWORD* error) {
 
 HANDLE network_event() { return network.event; }
 
-PortStep network_write_cancel() { return PortStep::not_taken; }
+// The lookup or the connection may have ended since the last look: one
+// more look, so that a printer reached just in time (at LPT1_TIMEOUT=0, one
+// reached at once) takes the byte.
+PortStep network_write_cancel(uint8_t character, DWORD* error) {
+    if (network.stage != Stage::resolving && network.stage != Stage::connecting) return PortStep::not_taken;
+    PortStep step = network_write(character, error);
+    return step == PortStep::waiting ? PortStep::not_taken : step;
+}
 
 void network_note_timed_out() {
     switch (network.stage) {
@@ -381,7 +388,9 @@ uint8_t network_printer_status(TextOutput& line, const char* setting, size_t len
         if (step != PortStep::waiting) break;
         int64_t left = deadline - wait_now_ms();
         if (left <= 0) {
-            network_note_timed_out();
+            // One more look at the bound, as a byte gets.
+            step = reach(&error);
+            if (step == PortStep::waiting) network_note_timed_out();
             break;
         }
         if (wait_for_handle(network.event, static_cast<DWORD>(left)) == WaitResult::woken) {

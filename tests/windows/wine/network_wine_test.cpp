@@ -49,6 +49,30 @@ TEST_F(WineFixture, APrinterThatReadsEverythingGetsTheWholeStream) {
     }
 }
 
+// LPT1_TIMEOUT=0 waits for nothing, but a printer reached at once (on the
+// loopback interface) is looked at once more at the bound, in a run and in
+// --status, as on POSIX.
+TEST_F(WineFixture, AtNoTimeOutAPrinterReachedAtOnceIsUsed) {
+    FakePrinter printer(Family::ipv4, Behaviour::reads_everything);
+    ASSERT_TRUE(printer.bound());
+    std::string target = "socket://127.0.0.1:" + std::to_string(printer.port());
+    RunOptions o = wine_options(kNodorlprint, {}, {"LPT1=" + target, "LPT1_TIMEOUT=0"});
+    o.stderr_path = dir_.path("err");
+    PtySession s(o);
+    EXPECT_EQ(exit_after_the_close_key(s), 0) << s.screen().text();
+    EXPECT_EQ(printer.received(), kResetStream);
+    EXPECT_EQ(read_file(dir_.path("err")), "");
+
+    FakePrinter asked(Family::ipv4, Behaviour::reads_everything);
+    ASSERT_TRUE(asked.bound());
+    std::vector<std::string> environment = wine_environment();
+    target = "socket://127.0.0.1:" + std::to_string(asked.port());
+    environment.insert(environment.end(), {"LPT1=" + target, "LPT1_TIMEOUT=0"});
+    std::string out;
+    EXPECT_EQ(run_command({WINE_PROGRAM, kNodorlprint, "--status"}, &out, environment), 0) << out;
+    EXPECT_EQ(out.rfind("LPT1: " + target + ", a network printer\r\nstate: accepts a connection", 0), 0u) << out;
+}
+
 TEST_F(WineFixture, APrinterThatRefusesTheConnectionIsATimeOutWithTheReason) {
     int port = unused_port();
     std::string target = "socket://127.0.0.1:" + std::to_string(port);
