@@ -90,11 +90,14 @@ TEST_F(WineFixture, APrinterThatRefusesTheConnectionIsATimeOutWithTheReason) {
     EXPECT_NE(err.find("refused", prefix.size()), std::string::npos) << "the system's words for the refusal: " << err;
 }
 
-// A printer that talks without end and never closes: it accepts, then
-// sends as fast as the connection takes, until the test ends.
-class ChattyPrinter {
+// Printers the fake printers do not play: one that talks without end and
+// never closes (it sends as fast as the connection takes, until the test
+// ends), and one that closes each connection as soon as it has accepted it.
+enum class Manner : uint8_t { chatters, closes_at_once };
+
+class RudePrinter {
 public:
-    ChattyPrinter() {
+    explicit RudePrinter(Manner manner) : manner_(manner) {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -106,7 +109,7 @@ public:
         port_ = ntohs(address.sin_port);
         if (bound_) serving_ = std::thread([this] { serve(); });
     }
-    ~ChattyPrinter() {
+    ~RudePrinter() {
         stop_ = true;
         if (serving_.joinable()) serving_.join();
         close(listener_);
@@ -123,13 +126,14 @@ private:
         int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) return;
         const char chatter[256] = {};
-        while (!stop_) {
+        while (manner_ == Manner::chatters && !stop_) {
             pollfd writable{connection, POLLOUT, 0};
             if (poll(&writable, 1, 50) > 0 && send(connection, chatter, sizeof chatter, MSG_NOSIGNAL) < 0) break;
         }
         close(connection);
     }
 
+    Manner manner_;
     int listener_ = -1;
     int port_ = 0;
     bool bound_ = false;
@@ -144,7 +148,7 @@ TEST_F(WineFixture, APrinterThatDoesNotCloseOrChattersEndsTheRunByTheBound) {
     for (bool chatters : {false, true}) {
         SCOPED_TRACE(chatters ? "chatters" : "reads nothing");
         FakePrinter quiet(Family::ipv4, Behaviour::reads_nothing);
-        ChattyPrinter chatty;
+        RudePrinter chatty(Manner::chatters);
         ASSERT_TRUE(quiet.bound() && chatty.bound());
         std::string target = "socket://127.0.0.1:" + std::to_string(chatters ? chatty.port() : quiet.port());
         RunOptions o = wine_options(kNodorlprint, {}, {"LPT1=" + target, "LPT1_TIMEOUT=2"});
@@ -154,6 +158,20 @@ TEST_F(WineFixture, APrinterThatDoesNotCloseOrChattersEndsTheRunByTheBound) {
         EXPECT_EQ(read_file(dir_.path("err")),
                   "nodorlprint: LPT1 " + target + ": the printer did not close the connection within 2 s (LPT1_TIMEOUT)\r\n");
     }
+}
+
+// A printer that closes the connection before it has read a byte: the
+// bytes are lost, and the run says so.
+TEST_F(WineFixture, APrinterThatClosesAtOnceIsAnIoError) {
+    RudePrinter printer(Manner::closes_at_once);
+    ASSERT_TRUE(printer.bound());
+    std::string target = "socket://127.0.0.1:" + std::to_string(printer.port());
+    RunOptions o = wine_options(kNodorlprint, {}, {"LPT1=" + target, "LPT1_TIMEOUT=30"});
+    o.stderr_path = dir_.path("err");
+    PtySession s(o);
+    EXPECT_EQ(exit_after_the_close_key(s), 57) << s.screen().text();
+    std::string err = read_file(dir_.path("err"));
+    EXPECT_EQ(err.rfind("nodorlprint: LPT1 " + target + ": the connection failed: ", 0), 0u) << err;
 }
 
 // A printer that resets the connection between two sequences: the next
