@@ -87,10 +87,11 @@ DWORD not_reached(Note what, DWORD error) {
 
 // 1. the next address: a connection started without blocking, its end
 //    signalled on the event; an address that fails at once is passed over;
-// 2. when none is left, the last address's failure is the reason.
-PortStep connect_next(DWORD* error) {
+// 2. when none is left, the last address's failure is the reason: its own
+//    at once, or `failure`, how the connection to the one before ended.
+PortStep connect_next(DWORD failure, DWORD* error) {
     close_socket();
-    DWORD last_error = WSAHOST_NOT_FOUND;
+    DWORD last_error = failure;
     while (network.tried < network.addresses.count) {
         int i = network.tried++;
         const sockaddr* address = reinterpret_cast<const sockaddr*>(&network.addresses.addresses[i]);
@@ -123,7 +124,7 @@ PortStep take_addresses(DWORD* error) {
         *error = not_reached(Note::lookup_failed, network.addresses.failure);
         return PortStep::failed;
     }
-    return connect_next(error);
+    return connect_next(WSAHOST_NOT_FOUND, error);
 }
 
 PortStep take_connection(DWORD* error) {
@@ -138,7 +139,7 @@ PortStep take_connection(DWORD* error) {
         network.stage = Stage::connected;
         return PortStep::taken;
     }
-    return connect_next(error);
+    return connect_next(static_cast<DWORD>(failure), error);
 }
 
 // The stages as far as they go now: taken once connected.
@@ -203,7 +204,14 @@ PortStep network_write(uint8_t character, DWORD* error) {
 
 HANDLE network_event() { return network.event; }
 
-PortStep network_write_cancel() { return PortStep::not_taken; }
+// The lookup or the connection may have ended since the last look: one
+// more look, so that a printer reached just in time (at LPT1_TIMEOUT=0, one
+// reached at once) takes the byte.
+PortStep network_write_cancel(uint8_t character, DWORD* error) {
+    if (network.stage != Stage::resolving && network.stage != Stage::connecting) return PortStep::not_taken;
+    PortStep step = network_write(character, error);
+    return step == PortStep::waiting ? PortStep::not_taken : step;
+}
 
 void network_note_timed_out() {
     switch (network.stage) {
@@ -229,38 +237,50 @@ bool all_acknowledged(bool* known) {
     return *known && (info.State == TCPSTATE_FIN_WAIT_2 || info.State == TCPSTATE_TIME_WAIT);
 }
 
-// 1. the sending side closed;
+DWORD connection_failed(DWORD error) {
+    note(Note::connection_failed, error);
+    return error;
+}
+
+// 1. the sending side closed, which a connection already reset refuses;
 // 2. until the bound: done once every byte is acknowledged, where Windows
-//    tells, or once the printer closes its side; its reset is a failure;
-// 3. the connection closed in every case.
+//    tells, or once the printer closes its side; its reset is a failure,
+//    whether the read or the close event says so (the system may tell a
+//    reset by the event alone, and the read then finds a plain end);
+// 3. the bound, and a console control event, hold however much the
+//    printer sends meanwhile;
+// 4. the connection closed in every case.
 DWORD wait_for_printer(int timeout_ms) {
-    shutdown(network.socket, SD_SEND);
+    if (shutdown(network.socket, SD_SEND) != 0) return connection_failed(static_cast<DWORD>(WSAGetLastError()));
     WSAEventSelect(network.socket, network.event, FD_READ | FD_CLOSE);
     int64_t deadline = wait_now_ms() + timeout_ms;
     bool known = false;
     for (;;) {
         if (all_acknowledged(&known)) return 0;
+        // Taking the events also resets the event, so that none that comes
+        // after the read is lost.
+        WSANETWORKEVENTS events{};
+        bool evented = WSAEnumNetworkEvents(network.socket, network.event, &events) == 0;
+        if (evented && (events.lNetworkEvents & FD_CLOSE) != 0 && events.iErrorCode[FD_CLOSE_BIT] != 0) {
+            return connection_failed(static_cast<DWORD>(events.iErrorCode[FD_CLOSE_BIT]));
+        }
         char dropped[64];
         int n = recv(network.socket, dropped, sizeof dropped, 0);
         if (n == 0) return 0;
         if (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK) {
-            note(Note::connection_failed, static_cast<DWORD>(WSAGetLastError()));
-            return static_cast<DWORD>(WSAGetLastError());
-        }
-        if (n > 0) continue;
-        // Taking the events also resets the event, so that none that comes
-        // after the read is lost.
-        WSANETWORKEVENTS events{};
-        if (WSAEnumNetworkEvents(network.socket, network.event, &events) == 0 &&
-            (events.lNetworkEvents & (FD_READ | FD_CLOSE)) != 0) {
-            continue;
+            return connection_failed(static_cast<DWORD>(WSAGetLastError()));
         }
         int64_t left = deadline - wait_now_ms();
         if (left <= 0) {
             note(known ? Note::not_acknowledged : Note::not_closed, 0);
             return WAIT_TIMEOUT;
         }
-        DWORD slice = known && left > kAcknowledgementPollMs ? kAcknowledgementPollMs : static_cast<DWORD>(left);
+        // With more to read, the wait only looks whether a control event
+        // came.
+        bool more = n > 0 || (evented && (events.lNetworkEvents & (FD_READ | FD_CLOSE)) != 0);
+        DWORD slice = more                                   ? 0
+                      : known && left > kAcknowledgementPollMs ? kAcknowledgementPollMs
+                                                               : static_cast<DWORD>(left);
         if (wait_for_handle(network.event, slice) == WaitResult::woken) return 0;  // the bytes stay with the system
     }
 }
@@ -368,7 +388,9 @@ uint8_t network_printer_status(TextOutput& line, const char* setting, size_t len
         if (step != PortStep::waiting) break;
         int64_t left = deadline - wait_now_ms();
         if (left <= 0) {
-            network_note_timed_out();
+            // One more look at the bound, as a byte gets.
+            step = reach(&error);
+            if (step == PortStep::waiting) network_note_timed_out();
             break;
         }
         if (wait_for_handle(network.event, static_cast<DWORD>(left)) == WaitResult::woken) {

@@ -35,8 +35,11 @@ DWORD network_open(const char* setting, size_t length);
 PortStep network_write(uint8_t character, DWORD* error);
 HANDLE network_event();
 
-// Nothing of the byte is under way where the system could still take it.
-PortStep network_write_cancel();
+// Nothing of the byte is under way where the system could still take it:
+// a byte still waiting for the lookup or the connection is given up
+// (not_taken), unless a last look finds the printer reached, and the byte
+// is sent then.
+PortStep network_write_cancel(uint8_t character, DWORD* error);
 
 // Notes where the time-out came: the lookup, the connection or a byte.
 void network_note_timed_out();

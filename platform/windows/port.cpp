@@ -232,7 +232,7 @@ PortStep port_write_result(DWORD* error) {
 // only once GetOverlappedResult says so, and until then the system may
 // still read the byte and the OVERLAPPED.
 PortStep port_write_cancel(DWORD* error) {
-    if (port.target.kind == PortKind::network) return network_write_cancel();
+    if (port.target.kind == PortKind::network) return network_write_cancel(port.character, error);
     if (!port.write_pending) return PortStep::not_taken;
     CancelIoEx(port.handle, &port.write);
     DWORD count = 0;

@@ -92,11 +92,12 @@ TEST_F(StatusTest, ANetworkPrinterSaysWhetherItAcceptsAConnection) {
     environment.push_back("LPT1=" + closed);
     std::string out;
     EXPECT_EQ(run_command({WINE_PROGRAM, kNodorlprint, "--status"}, &out, environment), 24);
-    // The system's own words follow, which wine words its way.
+    // The system's own words for a refused connection follow, which wine
+    // words its way, as Windows does its own.
     const std::string prefix = "LPT1: " + closed + ", a network printer\r\nstate: no connection to 127.0.0.1 port " +
                                std::to_string(port) + ": ";
     EXPECT_EQ(out.rfind(prefix, 0), 0u) << out;
-    EXPECT_GT(out.size(), prefix.size() + 2) << "the system's message follows";
+    EXPECT_NE(out.find("refused", prefix.size()), std::string::npos) << "the system's words for the refusal: " << out;
 }
 
 }  // namespace
