@@ -109,6 +109,8 @@ bool close_wait_due() {
 
 void close_wait_for_key() {
     drop_waiting_events();
+    // Nor does a break key pressed before the prompt showed.
+    events_break_take();
     COORD start = show_prompt();
     while (!key_pressed() && !events_break_take() && !events_end_pending()) {
         wait_for_handle(console_key_handle(), INFINITE);

@@ -97,5 +97,8 @@ void printer_mark_sequence(uint8_t printer, SequenceMark) {
 
 uint8_t printer_finish(uint8_t printer) {
     if (printer != kPrinterPort1) return kPrinterAccepted;
+    // A break key pressed before the end (while the last byte waited) is not
+    // one for the wait that follows: only a break during it cuts it short.
+    events_break_take();
     return port_finish();
 }
