@@ -64,6 +64,9 @@ bool stop_waiting_for_command() {
 // byte that was not taken, whatever the close says after it.
 uint8_t printer_finish(uint8_t printer) {
     if (printer != kPrinterPort1) return kPrinterAccepted;
+    // A break key pressed before the end (while a byte waited) is not one
+    // for the waits that follow: only a break during them cuts them short.
+    signals_break_take();
     uint8_t drained = port_drain();
     uint8_t finished = printer_status_from_errno(port_finish(stop_waiting_for_command));
     return drained != kPrinterAccepted ? drained : finished;
