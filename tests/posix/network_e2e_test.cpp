@@ -222,6 +222,23 @@ TEST_F(Network, BytesNotAcknowledgedAtTheEndAreAnError) {
     }
 }
 
+// A printer that closes its sending side as soon as it takes the
+// connection, as a listener that only reads may, still reads and
+// acknowledges what comes: its close alone is no failure, and the run is
+// done once the last bytes are acknowledged, here about 0.1 s after its
+// close was seen.
+TEST_F(Network, APrinterThatHalfClosesEarlyIsDoneOnceItAcknowledges) {
+    FakePrinter printer(Family::ipv4, Behaviour::half_closes);
+    ASSERT_TRUE(printer.bound());
+    std::vector<std::string> late = kTwoBytesUnacknowledged;
+    late.push_back("DORLPRINT_TEST_SEND_QUEUE_CALLS=20");
+    PtySession s(options(kNodorlprint, "socket://127.0.0.1:" + std::to_string(printer.port()), "30", late));
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.screen().text(), reset_screen());
+    EXPECT_EQ(err(), "");
+    EXPECT_EQ(printer.received(), kResetStream);
+}
+
 // The break key and SIGTERM end the wait for the acknowledgement at once,
 // long before its bound: the bytes are the system's to send by then.
 TEST_F(Network, TheBreakKeyOrSigtermEndsTheWaitAtTheEnd) {
