@@ -92,6 +92,7 @@ bool cups_queue_open(const char* name, int timeout_ms, int* error) {
         port_report_unreachable("CUPS refused the job: %s", cups.last_error_string());
         return refuse(error, EIO);
     }
+    cups_start_wait(queue.link);
     if (cups.start_document(queue.link.http, name, queue.job, diagnostics_program_name(), CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
         port_report_unreachable("job %s-%d could not be sent: %s", name, queue.job, cups.last_error_string());
@@ -103,6 +104,7 @@ bool cups_queue_open(const char* name, int timeout_ms, int* error) {
 int cups_queue_write(uint8_t byte) {
     if (queue.link.http == nullptr) return EIO;
     char sent = static_cast<char>(byte);
+    cups_start_wait(queue.link);
     if (queue.link.cups->write_request_data(queue.link.http, &sent, 1) == HTTP_STATUS_CONTINUE) return 0;
     port_report_unreachable("job %s-%d: CUPS stopped taking its bytes: %s", queue.link.name, queue.job,
                             queue.link.cups->last_error_string());
@@ -160,7 +162,7 @@ void note_verdict(CupsVerdict verdict, const CupsSeen& seen, int timeout_ms) {
 // 2. judged: a verdict ends the wait, under way waits on up to the bound.
 // A question that gets no answer leaves the last view as it was: a job
 // never seen is still under way, and a scheduler that has stopped answering
-// at the bound is named.
+// at the bound is named. A queue deleted meanwhile took its jobs with it.
 int follow_job(int timeout_ms, bool (*stop_waiting)()) {
     int64_t deadline = wait_now_ms() + timeout_ms;
     CupsSeen seen;
@@ -168,6 +170,12 @@ int follow_job(int timeout_ms, bool (*stop_waiting)()) {
         ipp_status_t status;
         CupsSeen now;
         bool answered = cups_look_at_queue(queue.link, now, &status) && cups_look_at_job(queue.link, queue.job, now);
+        if (queue.link.stopped) return 0;
+        if (!answered && status == IPP_STATUS_ERROR_NOT_FOUND) {
+            port_report_unreachable("job %s-%d: the queue was deleted, and the job with it", queue.link.name,
+                                    queue.job);
+            return EIO;
+        }
         if (answered) seen = now;
         bool bound_passed = wait_now_ms() >= deadline;
         CupsVerdict verdict = cups_verdict(seen.view, bound_passed ? CupsMoment::at_bound : CupsMoment::following);
@@ -195,7 +203,13 @@ int cups_queue_finish(int timeout_ms, bool (*stop_waiting)()) {
     if (queue.link.http == nullptr) return 0;
     const CupsLibrary& cups = *queue.link.cups;
     int error = 0;
+    queue.link.stop_waiting = stop_waiting;
+    cups_start_wait(queue.link);
     if (cups.finish_document(queue.link.http, queue.link.name) > IPP_STATUS_OK_CONFLICTING) {
+        if (queue.link.stopped) {
+            cups_leave(queue.link);
+            return 0;  // the job stays with the scheduler, whatever it makes of it
+        }
         port_report_unreachable("job %s-%d was not taken: %s", queue.link.name, queue.job, cups.last_error_string());
         error = EIO;
     } else {
