@@ -1,5 +1,6 @@
 #include "platform/posix/cups_scheduler.h"
 
+#include "platform/host/port_setting.h"
 #include "platform/posix/wait.h"
 
 #include <stdio.h>
@@ -21,7 +22,9 @@ int keep_waiting(http_t*, void* data) {
         link.stopped = true;
         return 0;
     }
-    return wait_now_ms() - link.asked_ms < link.bound_ms ? 1 : 0;
+    if (wait_now_ms() - link.asked_ms < link.bound_ms) return 1;
+    link.gave_up = true;
+    return 0;
 }
 
 void copy_text(const CupsLibrary& cups, ipp_t* answer, const char* name, char (&text)[kCupsMessageRoom]) {
@@ -78,7 +81,18 @@ CupsReach cups_reach(CupsLink& link, const char* name, int bound_ms, char (&why)
     return CupsReach::reached;
 }
 
-void cups_start_wait(const CupsLink& link) { link.asked_ms = wait_now_ms(); }
+void cups_start_wait(const CupsLink& link) {
+    link.asked_ms = wait_now_ms();
+    link.gave_up = false;
+}
+
+const char* cups_failure_words(const CupsLink& link) {
+    if (!link.gave_up) return link.cups->last_error_string();
+    char seconds[kSecondsTextRoom];
+    seconds_text(link.bound_ms, seconds);
+    snprintf(link.gave_up_words, sizeof link.gave_up_words, "no answer within %s", seconds);
+    return link.gave_up_words;
+}
 
 void cups_leave(CupsLink& link) {
     if (link.http != nullptr) link.cups->close(link.http);

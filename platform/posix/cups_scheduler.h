@@ -29,6 +29,8 @@ struct CupsLink {
     // at once, and `stopped` then says so.
     bool (*stop_waiting)() = nullptr;
     mutable bool stopped = false;
+    mutable bool gave_up = false;  // the last wait ran out its bound
+    mutable char gave_up_words[48] = "";
 };
 
 enum class CupsReach : uint8_t { reached, no_library, no_answer };
@@ -41,6 +43,10 @@ CupsReach cups_reach(CupsLink& link, const char* name, int bound_ms, char (&why)
 // Notes that a request or a write to the scheduler begins: its answer is
 // waited for at most the link's bound from now (cups_ask notes it itself).
 void cups_start_wait(const CupsLink& link);
+
+// Why the last request or write failed: libcups's own words, or, when it
+// waited the whole bound, that no answer came within it.
+const char* cups_failure_words(const CupsLink& link);
 
 // Closes the connection; safe to call twice.
 void cups_leave(CupsLink& link);

@@ -81,7 +81,7 @@ int port_timeout_ms() { return port.timeout_ms; }
 // 2. the command started, the CUPS job made, or the device or file opened
 //    (unset: the first default device there is; when there is none, the
 //    line that says so names the CUPS queues there are).
-bool port_open(int* error) {
+bool port_open(int* error, bool (*stop_waiting)()) {
     PortTarget target = port_target_from_setting(getenv("LPT1"), setting);
     bool no_default_device = false;
     if (target.kind == PortKind::default_device) {
@@ -111,7 +111,7 @@ bool port_open(int* error) {
         *error = EINVAL;
         port_report_unreachable("names no queue after '%s'", kQueueMark);
         return false;
-    case PortKind::cups: return port.open = cups_queue_open(target.name, port.timeout_ms, error);
+    case PortKind::cups: return port.open = cups_queue_open(target.name, port.timeout_ms, stop_waiting, error);
     case PortKind::network:
         port.open = network_open(target.name, error);
         return port.open;

@@ -18,7 +18,9 @@
 #   missing     no such queue: 24
 #   no queue named after cups: (57), and a libcups that cannot be loaded (24)
 #   slowterm: SIGTERM while a job is followed ends the run at once; the job stays
-#   slowstuck: the same while the scheduler has stopped answering (SIGSTOP)
+#   slowstuck: the same while the scheduler has stopped answering (SIGSTOP);
+#     and SIGTERM while the run waits for the stopped scheduler's first answer;
+#     at the bound there, a time-out that says no answer came
 #   slowgone: the queue deleted while its job is followed: 57 at once
 #   LPT1 unset with no printer device: the line names the queues
 #   the status of a ready, an out-of-paper, a stopped and a missing queue,
@@ -148,17 +150,27 @@ fi
 
 # SIGTERM while the job of queue $1 is followed: the run ends at once, the
 # job stays. With $2 = stuck, the scheduler has stopped answering first, so
-# that the run waits in a request to it.
+# that the run waits in a request to it; with $2 = stuck-at-once, it has
+# stopped before the run starts, which then waits for its first answer and
+# makes no job.
 sigterm_while_followed() {
-  local queue=$1 stuck=${2:-} pid ended=no scheduler
+  local queue=$1 stuck=${2:-} pid ended=no scheduler jobs_kept=1
   scheduler=$(cat "$cups/cupsd.pid")
+  if [ "$stuck" = stuck-at-once ]; then
+    jobs_kept=$(job_count "$queue")
+    kill -STOP "$scheduler"
+  fi
   LPT1=cups:$queue LPT1_TIMEOUT=60 setsid "$nodorlprint" </dev/null >/dev/null 2>"$work/err" &
   pid=$!
-  for _ in $(seq 100); do
-    [ "$(job_count "$queue")" -gt 0 ] && break
-    sleep 0.1
-  done
-  sleep 0.3
+  if [ "$stuck" = stuck-at-once ]; then
+    sleep 0.5
+  else
+    for _ in $(seq 100); do
+      [ "$(job_count "$queue")" -gt 0 ] && break
+      sleep 0.1
+    done
+    sleep 0.3
+  fi
   if [ "$stuck" = stuck ]; then
     kill -STOP "$scheduler"
     sleep 0.5
@@ -177,12 +189,24 @@ sigterm_while_followed() {
   fi
   wait "$pid"
   status=$?
-  [ "$stuck" = stuck ] && kill -CONT "$scheduler"
-  [ "$status" -eq 143 ] || fail "$queue: exit status $status, expected 143 ($(cat "$work/err"))"
-  [ "$(job_count "$queue")" -eq 1 ] || fail "$queue: the queue keeps $(job_count "$queue") jobs, expected 1"
+  [ -n "$stuck" ] && kill -CONT "$scheduler"
+  [ "$status" -eq 143 ] || fail "$queue $stuck: exit status $status, expected 143 ($(cat "$work/err"))"
+  [ "$(job_count "$queue")" -eq "$jobs_kept" ] ||
+    fail "$queue $stuck: the queue keeps $(job_count "$queue") jobs, expected $jobs_kept"
 }
 sigterm_while_followed slowterm
 sigterm_while_followed slowstuck stuck
+sigterm_while_followed slowstuck stuck-at-once
+
+# A scheduler that has stopped answering, at the bound: a time-out that
+# says no answer came.
+scheduler=$(cat "$cups/cupsd.pid")
+kill -STOP "$scheduler"
+run "$nodorlprint" cups:slowstuck 1
+kill -CONT "$scheduler"
+if [ "$status" -ne 24 ] || [ "$err" != "nodorlprint: LPT1 cups:slowstuck: CUPS does not answer: no answer within 1 s" ]; then
+  fail "stopped scheduler: exit status $status, standard error '$err'"
+fi
 
 # LPT1 unset and no printer device: the line names the queues.
 if [ -e /dev/usb/lp0 ] || [ -e /dev/lp0 ]; then
