@@ -11,9 +11,14 @@
  *   DORLPRINT_TEST_TCSETATTR_FAILS_FROM=N  the Nth tcsetattr (from 1) and
  *                                          every one after it fail so
  *   DORLPRINT_TEST_TCSETATTR_FAILS_AT=N    the Nth tcsetattr alone fails so
+ *   DORLPRINT_TEST_LOOKUP_HANGS=1  getaddrinfo of a name never answers, as
+ *                                  with a name server that drops the
+ *                                  questions (an address written as one is
+ *                                  still read)
  * Everything else goes to the C library or the kernel as it is. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <netdb.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -106,4 +111,13 @@ int tcsetattr(int fd, int when, const struct termios* modes) {
     if (at != NULL && tcsetattr_calls == atoi(at)) return fail_with_eio();
     int (*next)(int, int, const struct termios*) = (int (*)(int, int, const struct termios*))dlsym(RTLD_NEXT, "tcsetattr");
     return next(fd, when, modes);
+}
+
+int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints, struct addrinfo** found) {
+    if (getenv("DORLPRINT_TEST_LOOKUP_HANGS") != NULL && (hints == NULL || !(hints->ai_flags & AI_NUMERICHOST))) {
+        for (;;) pause();
+    }
+    int (*next)(const char*, const char*, const struct addrinfo*, struct addrinfo**) =
+        (int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**))dlsym(RTLD_NEXT, "getaddrinfo");
+    return next(node, service, hints, found);
 }
