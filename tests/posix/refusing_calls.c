@@ -5,6 +5,8 @@
  *                        its lock daemon, or another failure
  *   REFUSE_SPAWN=N       posix_spawn(): N = EAGAIN at the limit of processes
  *   REFUSE_OPEN=NAME:N   opening the file NAME (the last part of the path)
+ *   REFUSE_OPEN_TIMES=K  with REFUSE_OPEN, only its first K opens fail:
+ *                        a device another program lets go of meanwhile
  *   DORLPRINT_TEST_TCGETATTR_FAILS=1       every tcgetattr fails with EIO,
  *                                          as on a terminal whose driver
  *                                          fails the call
@@ -73,7 +75,12 @@ static int open_refused(const char* path) {
     const char* slash = strrchr(path, '/');
     const char* name = slash != NULL ? slash + 1 : path;
     size_t length = (size_t)(colon - value);
-    return strlen(name) == length && strncmp(name, value, length) == 0 ? atoi(colon + 1) : 0;
+    if (strlen(name) != length || strncmp(name, value, length) != 0) return 0;
+    static int refused_opens;
+    const char* times = getenv("REFUSE_OPEN_TIMES");
+    if (times != NULL && refused_opens >= atoi(times)) return 0;
+    ++refused_opens;
+    return atoi(colon + 1);
 }
 
 int openat(int directory, const char* path, int flags, ...) {
@@ -89,6 +96,15 @@ int openat(int directory, const char* path, int flags, ...) {
     return (int)syscall(SYS_openat, directory, path, flags, mode);
 }
 int openat64(int directory, const char* path, int flags, ...) __attribute__((alias("openat")));
+
+int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(arguments, int) : 0;
+    va_end(arguments);
+    return openat(AT_FDCWD, path, flags, mode);
+}
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 static int tcsetattr_calls;
 
