@@ -45,7 +45,7 @@ bool refuse(int* error, int number) {
 
 // 1. libcups and the scheduler reached;
 // 2. the queue asked for: it exists, runs and accepts jobs.
-bool reach_queue(const char* name, int timeout_ms, int* error) {
+bool reach_queue(const char* name, int timeout_ms, bool (*stop_waiting)(), int* error) {
     char why[160] = "";
     switch (cups_reach(queue.link, name, cups_answer_bound_ms(timeout_ms), why)) {
     case CupsReach::reached: break;
@@ -56,14 +56,16 @@ bool reach_queue(const char* name, int timeout_ms, int* error) {
         port_report_unreachable("the CUPS scheduler at %s does not answer", why);
         return refuse(error, ENXIO);
     }
+    queue.link.stop_waiting = stop_waiting;
     CupsSeen seen;
     ipp_status_t status;
     if (!cups_look_at_queue(queue.link, seen, &status)) {
+        if (queue.link.stopped) return refuse(error, EINTR);
         if (status == IPP_STATUS_ERROR_NOT_FOUND) {
             port_report_unreachable("CUPS has no such queue");
             return refuse(error, ENOENT);
         }
-        port_report_unreachable("CUPS does not answer: %s", queue.link.cups->last_error_string());
+        port_report_unreachable("CUPS does not answer: %s", cups_failure_words(queue.link));
         return refuse(error, ENXIO);
     }
     CupsVerdict verdict = cups_verdict(seen.view, CupsMoment::before_job);
@@ -78,8 +80,8 @@ bool reach_queue(const char* name, int timeout_ms, int* error) {
 // 1. the queue reached and asked for;
 // 2. a job made on it;
 // 3. its one document started, raw, the last of the job.
-bool cups_queue_open(const char* name, int timeout_ms, int* error) {
-    if (!reach_queue(name, timeout_ms, error)) return false;
+bool cups_queue_open(const char* name, int timeout_ms, bool (*stop_waiting)(), int* error) {
+    if (!reach_queue(name, timeout_ms, stop_waiting, error)) return false;
     const CupsLibrary& cups = *queue.link.cups;
     ipp_t* request = cups_queue_request(queue.link, IPP_OP_CREATE_JOB);
     cups.add_string(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, diagnostics_program_name());
@@ -88,24 +90,29 @@ bool cups_queue_open(const char* name, int timeout_ms, int* error) {
     ipp_attribute_t* id = answer != nullptr ? cups.find_attribute(answer, "job-id", IPP_TAG_INTEGER) : nullptr;
     queue.job = id != nullptr ? cups.get_integer(id, 0) : 0;
     if (answer != nullptr) cups.del(answer);
+    if (queue.link.stopped) return refuse(error, EINTR);
     if (queue.job <= 0) {
-        port_report_unreachable("CUPS refused the job: %s", cups.last_error_string());
+        port_report_unreachable("CUPS refused the job: %s", cups_failure_words(queue.link));
         return refuse(error, EIO);
     }
+    cups_start_wait(queue.link);
     if (cups.start_document(queue.link.http, name, queue.job, diagnostics_program_name(), CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
-        port_report_unreachable("job %s-%d could not be sent: %s", name, queue.job, cups.last_error_string());
+        if (queue.link.stopped) return refuse(error, EINTR);
+        port_report_unreachable("job %s-%d could not be sent: %s", name, queue.job, cups_failure_words(queue.link));
         return refuse(error, EIO);
     }
+    queue.link.stop_waiting = nullptr;
     return true;
 }
 
 int cups_queue_write(uint8_t byte) {
     if (queue.link.http == nullptr) return EIO;
     char sent = static_cast<char>(byte);
+    cups_start_wait(queue.link);
     if (queue.link.cups->write_request_data(queue.link.http, &sent, 1) == HTTP_STATUS_CONTINUE) return 0;
     port_report_unreachable("job %s-%d: CUPS stopped taking its bytes: %s", queue.link.name, queue.job,
-                            queue.link.cups->last_error_string());
+                            cups_failure_words(queue.link));
     return EIO;
 }
 
@@ -160,7 +167,7 @@ void note_verdict(CupsVerdict verdict, const CupsSeen& seen, int timeout_ms) {
 // 2. judged: a verdict ends the wait, under way waits on up to the bound.
 // A question that gets no answer leaves the last view as it was: a job
 // never seen is still under way, and a scheduler that has stopped answering
-// at the bound is named.
+// at the bound is named. A queue deleted meanwhile took its jobs with it.
 int follow_job(int timeout_ms, bool (*stop_waiting)()) {
     int64_t deadline = wait_now_ms() + timeout_ms;
     CupsSeen seen;
@@ -168,12 +175,18 @@ int follow_job(int timeout_ms, bool (*stop_waiting)()) {
         ipp_status_t status;
         CupsSeen now;
         bool answered = cups_look_at_queue(queue.link, now, &status) && cups_look_at_job(queue.link, queue.job, now);
+        if (queue.link.stopped) return 0;
+        if (!answered && status == IPP_STATUS_ERROR_NOT_FOUND) {
+            port_report_unreachable("job %s-%d: the queue was deleted, and the job with it", queue.link.name,
+                                    queue.job);
+            return EIO;
+        }
         if (answered) seen = now;
         bool bound_passed = wait_now_ms() >= deadline;
         CupsVerdict verdict = cups_verdict(seen.view, bound_passed ? CupsMoment::at_bound : CupsMoment::following);
         if (bound_passed && !answered && verdict == CupsVerdict::still_under_way) {
             port_report_unreachable("job %s-%d: CUPS does not answer about it: %s", queue.link.name, queue.job,
-                                    queue.link.cups->last_error_string());
+                                    cups_failure_words(queue.link));
             return ETIMEDOUT;
         }
         if (verdict != CupsVerdict::under_way) {
@@ -195,8 +208,14 @@ int cups_queue_finish(int timeout_ms, bool (*stop_waiting)()) {
     if (queue.link.http == nullptr) return 0;
     const CupsLibrary& cups = *queue.link.cups;
     int error = 0;
+    queue.link.stop_waiting = stop_waiting;
+    cups_start_wait(queue.link);
     if (cups.finish_document(queue.link.http, queue.link.name) > IPP_STATUS_OK_CONFLICTING) {
-        port_report_unreachable("job %s-%d was not taken: %s", queue.link.name, queue.job, cups.last_error_string());
+        if (queue.link.stopped) {
+            cups_leave(queue.link);
+            return 0;  // the job stays with the scheduler, whatever it makes of it
+        }
+        port_report_unreachable("job %s-%d was not taken: %s", queue.link.name, queue.job, cups_failure_words(queue.link));
         error = EIO;
     } else {
         error = follow_job(timeout_ms, stop_waiting);

@@ -11,8 +11,10 @@
 // with the errno and the reason kept for standard error, when libcups is
 // missing (ENOENT), the scheduler does not answer (ENXIO), the queue does
 // not exist (ENOENT), is stopped or accepts no jobs (EIO, with the queue's
-// own message), or the job is refused (EIO).
-bool cups_queue_open(const char* name, int timeout_ms, int* error);
+// own message), or the job is refused (EIO). `stop_waiting` is asked while
+// an answer is waited for: true gives up at once, with EINTR and no reason
+// kept.
+bool cups_queue_open(const char* name, int timeout_ms, bool (*stop_waiting)(), int* error);
 
 // Writes `byte` into the job's request stream: once there, it is taken
 // (libcups sends it on as its buffer fills, and at the end). 0, or EIO

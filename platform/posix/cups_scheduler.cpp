@@ -1,12 +1,31 @@
 #include "platform/posix/cups_scheduler.h"
 
+#include "platform/host/port_setting.h"
+#include "platform/posix/wait.h"
+
 #include <stdio.h>
 #include <sys/socket.h>
 
 namespace {
 
-// Gives up a read or write that has waited the connection's time-out.
-int give_up(http_t*, void*) { return 0; }
+// How long libcups waits before it asks whether to go on waiting: a wait
+// for a scheduler that has stopped answering is cut this soon by a signal
+// that ends it.
+constexpr double kCupsWaitSliceSeconds = 0.1;
+
+// Whether a read or write that has waited one more slice waits on (1):
+// not once the link's bound has passed since the wait began, nor once
+// its stop_waiting says to stop.
+int keep_waiting(http_t*, void* data) {
+    const CupsLink& link = *static_cast<const CupsLink*>(data);
+    if (link.stop_waiting != nullptr && link.stop_waiting()) {
+        link.stopped = true;
+        return 0;
+    }
+    if (wait_now_ms() - link.asked_ms < link.bound_ms) return 1;
+    link.gave_up = true;
+    return 0;
+}
 
 void copy_text(const CupsLibrary& cups, ipp_t* answer, const char* name, char (&text)[kCupsMessageRoom]) {
     ipp_attribute_t* found = cups.find_attribute(answer, name, IPP_TAG_ZERO);
@@ -57,8 +76,22 @@ CupsReach cups_reach(CupsLink& link, const char* name, int bound_ms, char (&why)
         }
         return CupsReach::no_answer;
     }
-    cups.set_timeout(link.http, bound_ms / 1000.0, give_up, nullptr);
+    link.bound_ms = bound_ms;
+    cups.set_timeout(link.http, kCupsWaitSliceSeconds, keep_waiting, &link);
     return CupsReach::reached;
+}
+
+void cups_start_wait(const CupsLink& link) {
+    link.asked_ms = wait_now_ms();
+    link.gave_up = false;
+}
+
+const char* cups_failure_words(const CupsLink& link) {
+    if (!link.gave_up) return link.cups->last_error_string();
+    char seconds[kSecondsTextRoom];
+    seconds_text(link.bound_ms, seconds);
+    snprintf(link.gave_up_words, sizeof link.gave_up_words, "no answer within %s", seconds);
+    return link.gave_up_words;
 }
 
 void cups_leave(CupsLink& link) {
@@ -76,6 +109,7 @@ ipp_t* cups_queue_request(const CupsLink& link, ipp_op_t operation) {
 
 ipp_t* cups_ask(const CupsLink& link, ipp_t* request, ipp_status_t* status) {
     const CupsLibrary& cups = *link.cups;
+    cups_start_wait(link);
     ipp_t* answer = cups.do_request(link.http, request, link.resource);
     *status = answer != nullptr ? cups.get_status_code(answer) : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     if (answer != nullptr && *status >= IPP_STATUS_ERROR_BAD_REQUEST) {

@@ -23,6 +23,14 @@ struct CupsLink {
     const char* name = nullptr;  // set by cups_reach
     char uri[HTTP_MAX_URI] = "";       // ipp://localhost/printers/NAME
     char resource[HTTP_MAX_URI] = "";  // /printers/NAME
+    int bound_ms = kCupsAnswerFloorMs;  // how long one answer is waited for
+    mutable int64_t asked_ms = 0;       // when the wait for the answer began
+    // While it is set, asked between slices of a wait: true ends the wait
+    // at once, and `stopped` then says so.
+    bool (*stop_waiting)() = nullptr;
+    mutable bool stopped = false;
+    mutable bool gave_up = false;  // the last wait ran out its bound
+    mutable char gave_up_words[48] = "";
 };
 
 enum class CupsReach : uint8_t { reached, no_library, no_answer };
@@ -31,6 +39,14 @@ enum class CupsReach : uint8_t { reached, no_library, no_answer };
 // last while the link is used), waiting at most `bound_ms`. `why` says why
 // not: the loader's reason, or where the scheduler was looked for.
 CupsReach cups_reach(CupsLink& link, const char* name, int bound_ms, char (&why)[160]);
+
+// Notes that a request or a write to the scheduler begins: its answer is
+// waited for at most the link's bound from now (cups_ask notes it itself).
+void cups_start_wait(const CupsLink& link);
+
+// Why the last request or write failed: libcups's own words, or, when it
+// waited the whole bound, that no answer came within it.
+const char* cups_failure_words(const CupsLink& link);
 
 // Closes the connection; safe to call twice.
 void cups_leave(CupsLink& link);

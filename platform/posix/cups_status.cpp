@@ -103,7 +103,7 @@ uint8_t cups_status(const char* name, int timeout_ms) {
     CupsSeen seen;
     ipp_status_t status;
     bool answered = cups_look_at_queue(link, seen, &status);
-    const char* failure = answered ? "" : link.cups->last_error_string();
+    const char* failure = answered ? "" : cups_failure_words(link);
     cups_leave(link);
     if (!answered) {
         say("%s: cannot be asked: %s\n", kStatusStateLabel, status == IPP_STATUS_ERROR_NOT_FOUND ? "CUPS has no such queue" : failure);

@@ -259,6 +259,15 @@ int judge_printer_end(int error, int left) {
     return EIO;
 }
 
+// The connection's pending error, such as the printer's reset: 0 when
+// there is none.
+int socket_error() {
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(network.fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+    return error;
+}
+
 void note_not_acknowledged(int left, int timeout_ms) {
     char seconds[kSecondsTextRoom];
     seconds_text(timeout_ms, seconds);
@@ -273,9 +282,12 @@ void note_not_acknowledged(int left, int timeout_ms) {
 
 // 1. the sending side closed, so that the printer sees the job end;
 // 2. until the bound: done once nothing is left unacknowledged; what the
-//    printer sends is read and dropped, and its close or reset with bytes
-//    left is a failure (where the system cannot tell what is left, the
-//    printer's close is the end);
+//    printer sends is read and dropped, and its reset is a failure; its
+//    close with bytes left is one only when they are still not
+//    acknowledged at the bound, since a printer that closed only its
+//    sending side goes on taking them, while one that closed both resets
+//    the connection when they reach it (where the system cannot tell what
+//    is left, the printer's close is the end);
 // 3. the connection closed in every case.
 int network_finish(int timeout_ms, bool (*stop_waiting)()) {
     bool connected = network.stage == Stage::connected;
@@ -289,26 +301,45 @@ int network_finish(int timeout_ms, bool (*stop_waiting)()) {
     Fin fin = shutdown(network.fd, SHUT_WR) == 0 ? Fin::queued : Fin::not_queued;
     int64_t deadline = wait_now_ms() + timeout_ms;
     int result = ETIMEDOUT;
+    bool printer_closed = false;
     for (;;) {
         int left = unacknowledged(fin);
         if (left == 0) {
             result = 0;
             break;
         }
-        char dropped[64];
-        ssize_t n = recv(network.fd, dropped, sizeof dropped, MSG_DONTWAIT);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            result = judge_printer_end(n == 0 ? 0 : errno, unacknowledged(fin));
-            break;
+        if (printer_closed) {
+            if (int error = socket_error()) {
+                result = judge_printer_end(error, left);
+                break;
+            }
+        } else {
+            char dropped[64];
+            ssize_t n = recv(network.fd, dropped, sizeof dropped, MSG_DONTWAIT);
+            if (n == 0 && left > 0) {
+                printer_closed = true;
+                continue;
+            }
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                result = judge_printer_end(n == 0 ? 0 : errno, unacknowledged(fin));
+                break;
+            }
+            if (n > 0) continue;
         }
-        if (n > 0) continue;
         int64_t remaining = deadline - wait_now_ms();
         if (remaining <= 0) {
-            note_not_acknowledged(left, timeout_ms);
+            if (printer_closed) {
+                result = judge_printer_end(0, left);
+            } else {
+                note_not_acknowledged(left, timeout_ms);
+            }
             break;
         }
         int slice = remaining < kAcknowledgementPollMs ? static_cast<int>(remaining) : kAcknowledgementPollMs;
-        if (wait_for_fd(network.fd, POLLIN, slice) == WaitResult::signalled && stop_waiting()) {
+        // Once the printer has closed, its socket is readable for good:
+        // the wait is a sleep that a signal cuts.
+        int readable_fd = printer_closed ? -1 : network.fd;
+        if (wait_for_fd(readable_fd, POLLIN, slice) == WaitResult::signalled && stop_waiting()) {
             result = 0;  // the bytes stay with the system, which goes on sending them
             break;
         }

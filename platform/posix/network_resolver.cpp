@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,10 +47,14 @@ ResolvedAddresses resolve(const char* host, uint16_t port, int flags) {
 }
 
 // The child: in a process group of its own, so that the terminal's keys
-// reach the run alone; its answer fits in one write to a pipe (PIPE_BUF),
-// which is whole or not at all.
-[[noreturn]] void resolve_in_child(const char* host, uint16_t port, int answer_fd) {
+// reach the run alone, and killed by the kernel when the run goes, however
+// it goes (a lookup may wait on a name server for a long time, and nothing
+// else would end it once the run is killed outright); its answer fits in
+// one write to a pipe (PIPE_BUF), which is whole or not at all.
+[[noreturn]] void resolve_in_child(const char* host, uint16_t port, int answer_fd, pid_t run) {
     setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != run) _exit(0);  // the run went before the line above
     ResolvedAddresses answer = resolve(host, port, AI_ADDRCONFIG);
     ssize_t ignored = write(answer_fd, &answer, sizeof answer);
     (void)ignored;
@@ -75,6 +80,7 @@ int resolver_start(const char* host, uint16_t port) {
         lookup.answer_fd = pipe_fds[0];
         return lookup.answer_fd;
     }
+    pid_t run = getpid();
     pid_t child = fork();
     if (child < 0) {
         int error = errno;
@@ -83,7 +89,7 @@ int resolver_start(const char* host, uint16_t port) {
         errno = error;
         return -1;
     }
-    if (child == 0) resolve_in_child(host, port, pipe_fds[1]);
+    if (child == 0) resolve_in_child(host, port, pipe_fds[1], run);
     close(pipe_fds[1]);
     lookup.child = child;
     lookup.answer_fd = pipe_fds[0];

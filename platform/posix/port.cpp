@@ -33,6 +33,10 @@ struct Port {
     int timeout_ms = kDefaultTimeoutMs;
     bool byte_taken = false;  // the port has taken a byte this run
     bool gave_up = false;     // a byte waited the whole bound in vain
+    // A printer device that another program holds open: the printer
+    // drivers let one open it at a time, so the open is tried again as a
+    // byte waits.
+    bool in_use = false;
 };
 
 Port port;
@@ -81,7 +85,7 @@ int port_timeout_ms() { return port.timeout_ms; }
 // 2. the command started, the CUPS job made, or the device or file opened
 //    (unset: the first default device there is; when there is none, the
 //    line that says so names the CUPS queues there are).
-bool port_open(int* error) {
+bool port_open(int* error, bool (*stop_waiting)()) {
     PortTarget target = port_target_from_setting(getenv("LPT1"), setting);
     bool no_default_device = false;
     if (target.kind == PortKind::default_device) {
@@ -111,12 +115,16 @@ bool port_open(int* error) {
         *error = EINVAL;
         port_report_unreachable("names no queue after '%s'", kQueueMark);
         return false;
-    case PortKind::cups: return port.open = cups_queue_open(target.name, port.timeout_ms, error);
+    case PortKind::cups: return port.open = cups_queue_open(target.name, port.timeout_ms, stop_waiting, error);
     case PortKind::network:
         port.open = network_open(target.name, error);
         return port.open;
     case PortKind::command: port.fd = spooler_start(target.name); break;
     default: port.fd = device_open(target.name); break;
+    }
+    if (port.fd < 0 && errno == EBUSY && target.kind == PortKind::path) {
+        port.in_use = true;
+        return port.open = true;
     }
     if (port.fd < 0) {
         *error = errno;
@@ -152,6 +160,17 @@ int port_byte_wait_ms() {
 // reports a fault counts as busy too (device_reports_fault()).
 int port_write(uint8_t byte) {
     if (port.target.kind == PortKind::cups) return cups_queue_write(byte);
+    if (port.in_use) {
+        port.fd = device_open(port.target.name);
+        if (port.fd < 0) {
+            int error = errno;
+            if (error == EBUSY) return EAGAIN;
+            DeviceTrouble trouble = device_trouble(port.target.name, error);
+            if (error != ENODEV) port_report_unreachable("%s%s", trouble.reason, trouble.remedy);
+            return error;
+        }
+        port.in_use = false;
+    }
     if (port.target.kind == PortKind::network) return network_write(byte);
     if (port.target.kind == PortKind::path) {
         switch (int error = device_take_lock(port.fd)) {
@@ -185,7 +204,9 @@ int port_write(uint8_t byte) {
 WaitResult port_wait(WaitResult last, int64_t left_ms) {
     if (port.target.kind == PortKind::network) return network_wait(left_ms);
     int left = static_cast<int>(left_ms);
-    if (last != WaitResult::ready && !device_lock_pending()) return wait_for_fd(port.fd, POLLOUT, left);
+    if (last != WaitResult::ready && !device_lock_pending() && !port.in_use) {
+        return wait_for_fd(port.fd, POLLOUT, left);
+    }
     return wait_for_fd(-1, 0, left < kRetryIntervalMs ? left : kRetryIntervalMs);
 }
 
@@ -212,6 +233,10 @@ uint8_t port_judge_timed_out(Waited waited) {
     char seconds[kSecondsTextRoom];
     seconds_text(port_byte_wait_ms(), seconds);
     PrinterState state{};
+    if (port.in_use) {
+        port_report_unreachable("in use by another program for %s (LPT1_TIMEOUT)", seconds);
+        return kPrinterTimeOut;
+    }
     if (device_lock_pending()) {
         if (pid_t holder = device_lock_holder(port.fd)) {
             port_report_unreachable("in use by another run (process %d) for %s (LPT1_TIMEOUT)",
@@ -316,6 +341,7 @@ int port_finish(bool (*stop_waiting)()) {
     }
     port.fd = -1;
     port.open = false;
+    port.in_use = false;
     device_note_closed();
     if (!spooler_running()) return error;
     int status = 0;

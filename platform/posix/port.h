@@ -33,8 +33,10 @@ bool port_read_timeout();
 int port_timeout_ms();
 
 // Opens the port LPT1 names. False, with the errno, when it cannot be
-// reached; the reason is kept for standard error.
-bool port_open(int* error);
+// reached; the reason is kept for standard error. `stop_waiting` is asked
+// while a CUPS scheduler's answer is waited for: true gives up at once,
+// with EINTR and no reason kept.
+bool port_open(int* error, bool (*stop_waiting)());
 bool port_is_open();
 
 // How long the next byte, or the drain, may wait: LPT1_TIMEOUT, or the

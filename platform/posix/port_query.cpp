@@ -40,6 +40,12 @@ uint8_t unreachable(const char* name, int error) {
 uint8_t show_device(const char* name) {
     port_line(name, "a device");
     int fd = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == EBUSY) {
+        // The printer drivers let one program open a printer at a time: a
+        // byte would wait for the other to let go.
+        state_line("in use by another program");
+        return kPrinterTimeOut;
+    }
     if (fd < 0) return unreachable(name, errno);
     char id[1024];
     size_t length = device_read_id(fd, id, sizeof id);

@@ -19,7 +19,10 @@ uint8_t printer_print_char(uint8_t printer, uint8_t byte) {
     signals_service(Ends::acted_on);
     if (printer != kPrinterPort1) return kPrinterTimeOut;
     int error = 0;
-    if (!port_is_open() && !port_open(&error)) return printer_status_from_errno(error);
+    if (!port_is_open() && !port_open(&error, signals_end_pending)) {
+        signals_service(Ends::acted_on);  // an end that cut the opening short
+        return printer_status_from_errno(error);
+    }
     int64_t deadline = wait_now_ms() + port_byte_wait_ms();
     WaitResult last = WaitResult::timed_out;
     for (;;) {

@@ -23,6 +23,7 @@ enum class Behaviour : uint8_t {
     reads_everything,  // reads until the sending side closes, then closes
     reads_nothing,     // accepts, and neither reads nor closes
     resets_after_two,  // reads two bytes, then resets (SO_LINGER 0)
+    half_closes,       // closes its sending side at once, then reads everything
 };
 
 // A listener on the loopback interface that takes one connection.
@@ -80,6 +81,7 @@ private:
         if (!readable(listener_)) return;
         connection_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection_ < 0 || behaviour_ == Behaviour::reads_nothing) return;
+        if (behaviour_ == Behaviour::half_closes) shutdown(connection_, SHUT_WR);
         while (readable(connection_)) {
             char bytes[64];
             ssize_t n = read(connection_, bytes, behaviour_ == Behaviour::resets_after_two ? 2 - received_.size()

@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,63 @@ TEST_F(Network, SigtermWhileTheConnectionWaitsEndsTheRunAtOnce) {
     EXPECT_TRUE(s.modes_unchanged());
 }
 
+// The processes whose parent is `parent`, and whether `pid` still runs (a
+// zombie has ended).
+std::vector<pid_t> children_of(pid_t parent) {
+    std::vector<pid_t> found;
+    DIR* processes = opendir("/proc");
+    while (dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+        std::istringstream after(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        if (after >> state >> ppid && ppid == parent) found.push_back(atoi(entry->d_name));
+    }
+    if (processes != nullptr) closedir(processes);
+    return found;
+}
+
+bool still_runs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return false;
+    return line[line.rfind(')') + 2] != 'Z';
+}
+
+// A name whose lookup never answers: a time-out at the bound, and the
+// process that looks it up goes with the run however the run ends, even
+// when it is killed outright.
+TEST_F(Network, ALookupThatNeverAnswersEndsWithTheRun) {
+    struct Case {
+        const char* name;
+        int signal_number;  // sent while the lookup waits; 0: none
+        int status;
+    };
+    const Case cases[] = {{"at the bound", 0, 24}, {"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGKILL", SIGKILL, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtySession s(options(kNodorlprint, "socket://printer.example:9100", c.signal_number == 0 ? "0.5" : "600",
+                             {"LD_PRELOAD=" REFUSING_CALLS_PATH, "ASAN_OPTIONS=verify_asan_link_order=0",
+                              "DORLPRINT_TEST_LOOKUP_HANGS=1"}));
+        ASSERT_TRUE(s.wait_waiting());
+        std::vector<pid_t> lookups = children_of(s.pid());
+        ASSERT_EQ(lookups.size(), 1u) << "the lookup's own process";
+        if (c.signal_number != 0) s.signal(c.signal_number);
+        int status = s.wait_exit();
+        if (c.status >= 0) {
+            EXPECT_EQ(status, c.status);
+        }
+        if (c.signal_number == 0) {
+            EXPECT_EQ(err(), "nodorlprint: LPT1 socket://printer.example:9100: printer.example not looked up within "
+                             "0.5 s (LPT1_TIMEOUT)\n");
+        }
+        EXPECT_TRUE(s.wait_until([&] { return !still_runs(lookups[0]); })) << "the lookup still runs";
+        if (still_runs(lookups[0])) kill(lookups[0], SIGKILL);
+    }
+}
+
 // A printer that resets the connection between two sequences: the next
 // byte is an I/O error, and the program never dies of SIGPIPE.
 TEST_F(Network, AResetIsAnIoError) {
@@ -215,6 +275,23 @@ TEST_F(Network, BytesNotAcknowledgedAtTheEndAreAnError) {
             << s.screen().text();
         EXPECT_EQ(err(), "nodorlprint: LPT1 " + port + ": " + c.reason + "\n");
     }
+}
+
+// A printer that closes its sending side as soon as it takes the
+// connection, as a listener that only reads may, still reads and
+// acknowledges what comes: its close alone is no failure, and the run is
+// done once the last bytes are acknowledged, here about 0.1 s after its
+// close was seen.
+TEST_F(Network, APrinterThatHalfClosesEarlyIsDoneOnceItAcknowledges) {
+    FakePrinter printer(Family::ipv4, Behaviour::half_closes);
+    ASSERT_TRUE(printer.bound());
+    std::vector<std::string> late = kTwoBytesUnacknowledged;
+    late.push_back("DORLPRINT_TEST_SEND_QUEUE_CALLS=20");
+    PtySession s(options(kNodorlprint, "socket://127.0.0.1:" + std::to_string(printer.port()), "30", late));
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.screen().text(), reset_screen());
+    EXPECT_EQ(err(), "");
+    EXPECT_EQ(printer.received(), kResetStream);
 }
 
 // The break key and SIGTERM end the wait for the acknowledgement at once,

@@ -124,6 +124,60 @@ TEST_P(PortFailure, IsNamedAtOnceForWhatItIs) {
 
 INSTANTIATE_TEST_SUITE_P(Port, PortFailure, ::testing::ValuesIn(kPortFailures), ::testing::PrintToStringParamName());
 
+// A printer device that another program holds open, which the printer
+// drivers refuse (EBUSY) to anyone else: the first byte waits for it as for
+// another run that holds a file, up to LPT1_TIMEOUT, and is sent once the
+// other program lets go; --status says it is in use.
+class PrinterInUse : public ProgramFixture {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "only root makes the device nodes";
+        ASSERT_EQ(mknod(dir_.path("printer").c_str(), S_IFCHR | 0660, makedev(1, 3)), 0);
+    }
+    std::vector<std::string> environment(const std::string& timeout, const std::vector<std::string>& more) {
+        std::vector<std::string> e = {"LPT1=" + dir_.path("printer"), "LPT1_TIMEOUT=" + timeout};
+        std::vector<std::string> refusing = refusing_calls_environment(more);
+        e.insert(e.end(), refusing.begin(), refusing.end());
+        return e;
+    }
+    const std::string kBusy = "REFUSE_OPEN=printer:" + std::to_string(EBUSY);
+};
+
+TEST_F(PrinterInUse, TheFirstByteWaitsForTheOtherProgram) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> refused;
+        std::string timeout;
+        int status;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"never let go", {kBusy}, "0.5", 24, "in use by another program for 0.5 s (LPT1_TIMEOUT)"},
+        {"let go after three tries", {kBusy, "REFUSE_OPEN_TIMES=3"}, "30", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions o = options(kNodorlprint, environment(c.timeout, c.refused));
+        o.stderr_path = dir_.path("err");
+        PtySession s(o);
+        EXPECT_EQ(s.wait_exit(), c.status);
+        if (c.status != 0) {
+            EXPECT_EQ(s.screen().text(), kResetBanner + "\n\n\n\n" + error_row(c.status));
+        }
+        std::string said = read_file(dir_.path("err"));
+        EXPECT_EQ(said, c.reason.empty() ? "" : "nodorlprint: LPT1 " + dir_.path("printer") + ": " + c.reason + "\n");
+    }
+}
+
+TEST_F(PrinterInUse, StatusSaysSo) {
+    RunOptions o = options(kNodorlprint, environment("1", {kBusy}));
+    o.arguments = {"--status"};
+    o.stderr_path = dir_.path("err");
+    PtySession s(o);
+    EXPECT_EQ(s.wait_exit(), 24);
+    EXPECT_NE(s.screen().text().find("state: in use by another program"), std::string::npos) << s.screen().text();
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     for (size_t start = 0; start < text.size();) {

@@ -5,15 +5,22 @@
  *                        its lock daemon, or another failure
  *   REFUSE_SPAWN=N       posix_spawn(): N = EAGAIN at the limit of processes
  *   REFUSE_OPEN=NAME:N   opening the file NAME (the last part of the path)
+ *   REFUSE_OPEN_TIMES=K  with REFUSE_OPEN, only its first K opens fail:
+ *                        a device another program lets go of meanwhile
  *   DORLPRINT_TEST_TCGETATTR_FAILS=1       every tcgetattr fails with EIO,
  *                                          as on a terminal whose driver
  *                                          fails the call
  *   DORLPRINT_TEST_TCSETATTR_FAILS_FROM=N  the Nth tcsetattr (from 1) and
  *                                          every one after it fail so
  *   DORLPRINT_TEST_TCSETATTR_FAILS_AT=N    the Nth tcsetattr alone fails so
+ *   DORLPRINT_TEST_LOOKUP_HANGS=1  getaddrinfo of a name never answers, as
+ *                                  with a name server that drops the
+ *                                  questions (an address written as one is
+ *                                  still read)
  * Everything else goes to the C library or the kernel as it is. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <netdb.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -68,7 +75,12 @@ static int open_refused(const char* path) {
     const char* slash = strrchr(path, '/');
     const char* name = slash != NULL ? slash + 1 : path;
     size_t length = (size_t)(colon - value);
-    return strlen(name) == length && strncmp(name, value, length) == 0 ? atoi(colon + 1) : 0;
+    if (strlen(name) != length || strncmp(name, value, length) != 0) return 0;
+    static int refused_opens;
+    const char* times = getenv("REFUSE_OPEN_TIMES");
+    if (times != NULL && refused_opens >= atoi(times)) return 0;
+    ++refused_opens;
+    return atoi(colon + 1);
 }
 
 int openat(int directory, const char* path, int flags, ...) {
@@ -84,6 +96,15 @@ int openat(int directory, const char* path, int flags, ...) {
     return (int)syscall(SYS_openat, directory, path, flags, mode);
 }
 int openat64(int directory, const char* path, int flags, ...) __attribute__((alias("openat")));
+
+int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(arguments, int) : 0;
+    va_end(arguments);
+    return openat(AT_FDCWD, path, flags, mode);
+}
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 static int tcsetattr_calls;
 
@@ -106,4 +127,13 @@ int tcsetattr(int fd, int when, const struct termios* modes) {
     if (at != NULL && tcsetattr_calls == atoi(at)) return fail_with_eio();
     int (*next)(int, int, const struct termios*) = (int (*)(int, int, const struct termios*))dlsym(RTLD_NEXT, "tcsetattr");
     return next(fd, when, modes);
+}
+
+int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints, struct addrinfo** found) {
+    if (getenv("DORLPRINT_TEST_LOOKUP_HANGS") != NULL && (hints == NULL || !(hints->ai_flags & AI_NUMERICHOST))) {
+        for (;;) pause();
+    }
+    int (*next)(const char*, const char*, const struct addrinfo*, struct addrinfo**) =
+        (int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**))dlsym(RTLD_NEXT, "getaddrinfo");
+    return next(node, service, hints, found);
 }

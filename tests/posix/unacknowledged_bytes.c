@@ -3,6 +3,9 @@
  * the last bytes, as a printer does whose network interface has stopped
  * answering: a peer on the loopback interface always acknowledges at once.
  *   DORLPRINT_TEST_SEND_QUEUE=N   ioctl(SIOCOUTQ) on a socket answers N
+ *   DORLPRINT_TEST_SEND_QUEUE_CALLS=K   only for the first K such calls,
+ *                                 the kernel's own answer after them: the
+ *                                 printer acknowledges late
  * Every other call goes to the kernel as it is. */
 #define _GNU_SOURCE
 #include <linux/sockios.h>
@@ -24,7 +27,9 @@ int ioctl(int fd, unsigned long request, ...) {
     void* argument = va_arg(arguments, void*);
     va_end(arguments);
     const char* queued = getenv("DORLPRINT_TEST_SEND_QUEUE");
-    if (request == SIOCOUTQ && queued != NULL && is_socket(fd)) {
+    const char* calls = getenv("DORLPRINT_TEST_SEND_QUEUE_CALLS");
+    static int answered = 0;
+    if (request == SIOCOUTQ && queued != NULL && is_socket(fd) && (calls == NULL || answered++ < atoi(calls))) {
         *(int*)argument = atoi(queued);
         return 0;
     }

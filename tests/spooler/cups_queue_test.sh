@@ -18,6 +18,10 @@
 #   missing     no such queue: 24
 #   no queue named after cups: (57), and a libcups that cannot be loaded (24)
 #   slowterm: SIGTERM while a job is followed ends the run at once; the job stays
+#   slowstuck: the same while the scheduler has stopped answering (SIGSTOP);
+#     and SIGTERM while the run waits for the stopped scheduler's first answer;
+#     at the bound there, a time-out that says no answer came
+#   slowgone: the queue deleted while its job is followed: 57 at once
 #   LPT1 unset with no printer device: the line names the queues
 #   the status of a ready, an out-of-paper, a stopped and a missing queue,
 #   as --status asks it (CUPS_STATUS_PROBE)
@@ -55,7 +59,7 @@ done
 
 cups_work_folder dorlprint-cups
 
-readonly queues=(printed paper offline slow abort retry stop stopped rejecting slowterm)
+readonly queues=(printed paper offline slow abort retry stop stopped rejecting slowterm slowstuck slowgone)
 cups_scheduler_start --debug "$cups" "$here/scripted_backend" "${queues[@]}" ||
   { echo "SKIP: the CUPS scheduler could not be started"; exit "$kSkip"; }
 server=$(cat "$cups/address")
@@ -144,31 +148,65 @@ if [ "$status" -ne 24 ] ||
   fail "no libcups: exit status $status, standard error '$err'"
 fi
 
-# SIGTERM while the job is followed: the run ends at once, the job stays.
-LPT1=cups:slowterm LPT1_TIMEOUT=60 setsid "$nodorlprint" </dev/null >/dev/null 2>"$work/err" &
-pid=$!
-for _ in $(seq 100); do
-  [ "$(job_count slowterm)" -gt 0 ] && break
-  sleep 0.1
-done
-sleep 0.3
-kill -TERM "$pid"
-ended=no
-for _ in $(seq $((kPromptEnd * 10))); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    ended=yes
-    break
+# SIGTERM while the job of queue $1 is followed: the run ends at once, the
+# job stays. With $2 = stuck, the scheduler has stopped answering first, so
+# that the run waits in a request to it; with $2 = stuck-at-once, it has
+# stopped before the run starts, which then waits for its first answer and
+# makes no job.
+sigterm_while_followed() {
+  local queue=$1 stuck=${2:-} pid ended=no scheduler jobs_kept=1
+  scheduler=$(cat "$cups/cupsd.pid")
+  if [ "$stuck" = stuck-at-once ]; then
+    jobs_kept=$(job_count "$queue")
+    kill -STOP "$scheduler"
   fi
-  sleep 0.1
-done
-if [ "$ended" = no ]; then
-  fail "SIGTERM: the run still waits ${kPromptEnd}s after SIGTERM"
-  kill -KILL "$pid" 2>/dev/null
+  LPT1=cups:$queue LPT1_TIMEOUT=60 setsid "$nodorlprint" </dev/null >/dev/null 2>"$work/err" &
+  pid=$!
+  if [ "$stuck" = stuck-at-once ]; then
+    sleep 0.5
+  else
+    for _ in $(seq 100); do
+      [ "$(job_count "$queue")" -gt 0 ] && break
+      sleep 0.1
+    done
+    sleep 0.3
+  fi
+  if [ "$stuck" = stuck ]; then
+    kill -STOP "$scheduler"
+    sleep 0.5
+  fi
+  kill -TERM "$pid"
+  for _ in $(seq $((kPromptEnd * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      ended=yes
+      break
+    fi
+    sleep 0.1
+  done
+  if [ "$ended" = no ]; then
+    fail "$queue: the run still waits ${kPromptEnd}s after SIGTERM"
+    kill -KILL "$pid" 2>/dev/null
+  fi
+  wait "$pid"
+  status=$?
+  [ -n "$stuck" ] && kill -CONT "$scheduler"
+  [ "$status" -eq 143 ] || fail "$queue $stuck: exit status $status, expected 143 ($(cat "$work/err"))"
+  [ "$(job_count "$queue")" -eq "$jobs_kept" ] ||
+    fail "$queue $stuck: the queue keeps $(job_count "$queue") jobs, expected $jobs_kept"
+}
+sigterm_while_followed slowterm
+sigterm_while_followed slowstuck stuck
+sigterm_while_followed slowstuck stuck-at-once
+
+# A scheduler that has stopped answering, at the bound: a time-out that
+# says no answer came.
+scheduler=$(cat "$cups/cupsd.pid")
+kill -STOP "$scheduler"
+run "$nodorlprint" cups:slowstuck 1
+kill -CONT "$scheduler"
+if [ "$status" -ne 24 ] || [ "$err" != "nodorlprint: LPT1 cups:slowstuck: CUPS does not answer: no answer within 1 s" ]; then
+  fail "stopped scheduler: exit status $status, standard error '$err'"
 fi
-wait "$pid"
-status=$?
-[ "$status" -eq 143 ] || fail "slowterm: exit status $status, expected 143 ($(cat "$work/err"))"
-[ "$(job_count slowterm)" -eq 1 ] || fail "slowterm: the queue keeps $(job_count slowterm) jobs, expected 1"
 
 # LPT1 unset and no printer device: the line names the queues.
 if [ -e /dev/usb/lp0 ] || [ -e /dev/lp0 ]; then
@@ -209,6 +247,18 @@ for entry in "${status_cases[@]}"; do
   said=$(timeout "$kCommandTimeout" "$status_probe" "$queue" 2>&1 | paste -sd ';')
   [ "$said" = "$expected" ] || fail "status of $queue: '$said', expected '$expected'"
 done
+
+# The queue deleted while its job is followed: the job went with it, an
+# I/O error at once rather than at the bound.
+(sleep 1 && timeout "$kCommandTimeout" lpadmin -h "$server" -x slowgone) &
+deleter=$!
+started=$SECONDS
+run "$nodorlprint" cups:slowgone 60
+wait "$deleter" || fail "slowgone: lpadmin -x failed"
+[ "$status" -eq 57 ] || fail "slowgone: exit status $status, expected 57 ($err)"
+[[ $err =~ ^nodorlprint:\ LPT1\ cups:slowgone:\ job\ slowgone-[0-9]+:\ the\ queue\ was\ deleted,\ and\ the\ job\ with\ it$ ]] ||
+  fail "slowgone: standard error: '$err'"
+[ $((SECONDS - started)) -lt 30 ] || fail "slowgone: the run waited $((SECONDS - started)) s, towards its bound"
 
 if [ "$failures" -ne 0 ]; then
   echo "cupsd log (last lines):"

@@ -21,7 +21,9 @@ wanted=${2:?$usage}
 expectation() {
   status= words= unwanted= all_bytes=0 none=0
   case "$1" in
-    at_once.* | slow.* | no_wait.*) status=0 all_bytes=1 ;;
+    at_once.* | slow.* | no_wait.* | two_at_once) status=0 all_bytes=1 ;;
+    paper_mid_run) status=27 words='out of paper' ;;
+    unplugged) status=24 words='no printer attached' ;;
     held.paper.* | status.paper) status=27 words='out of paper' ;;
     held.off_line_error.* | status.off_line_error) status=57 words='off line, reports an error' ;;
     held.error.* | status.error) status=57 words='reports an error' unwanted='off line' ;;

@@ -165,4 +165,42 @@ settle
 stop_printer
 say "case $name statuses=$status sent=0 got=$(wc -c </tmp/got) same=-"
 report_text /tmp/out /tmp/err
+
+# Two runs at once at a printer that reads one byte each 30 ms: the driver
+# lets one open the printer at a time, so the second waits for the first,
+# and the printer has both streams whole, one after the other.
+name=two_at_once
+reference dorlprint 2
+: >/tmp/got
+start_printer read 30 /tmp/got
+(printf 'y\ny\n' | timeout -s KILL "$guard" env LPT1=/dev/usb/lp0 dorlprint >/tmp/out2 2>/tmp/err2
+  echo $? >/tmp/status2) &
+second=$!
+run LPT1=/dev/usb/lp0 dorlprint
+wait "$second"
+settle
+stop_printer
+same=0
+cmp -s /tmp/sent /tmp/got && same=1
+say "case $name statuses=$status,$(cat /tmp/status2) sent=$(wc -c </tmp/sent) got=$(wc -c </tmp/got) same=$same"
+report_text /tmp/err /tmp/err2
+
+# The paper runs out after the first three bytes.
+name=paper_mid_run
+: >/tmp/got
+start_printer fail 3 0x38 /tmp/got
+run LPT1=/dev/usb/lp0 LPT1_TIMEOUT=1 dorlprint
+stop_printer
+say "case $name statuses=$status sent=- got=$(wc -c </tmp/got) same=-"
+report_text /tmp/err
+
+# The printer unplugged while a byte waits (its device controller taken
+# away from the gadget), last, as the printer is then gone.
+name=unplugged
+start_printer hold 0x18
+(sleep 1; echo '' >/sys/kernel/config/usb_gadget/printer/UDC) &
+run LPT1=/dev/usb/lp0 LPT1_TIMEOUT=20 nodorlprint
+stop_printer
+say "case $name statuses=$status sent=- got=- same=-"
+report_text /tmp/err
 finish

@@ -10,6 +10,10 @@
  *                                  comes), and appends it to FILE
  *   printer_side hold STATUS       port status STATUS (a byte, 0x.. or
  *                                  decimal); reads nothing, until killed
+ *   printer_side fail COUNT STATUS FILE
+ *                                  ready; reads COUNT bytes into FILE, then
+ *                                  answers STATUS and reads nothing more:
+ *                                  a printer whose paper runs out mid-job
  *
  * read and hold write "ready" on standard output once the status is set,
  * then run until they are ended by a signal. */
@@ -133,6 +137,23 @@ static int read_all(long delay_ms, const char *path) {
   }
 }
 
+static int read_then_hold(long count, unsigned char status, const char *path) {
+  int out = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (out < 0) return fail(path);
+  int fd = open_with_status(PRINTER_NOT_ERROR | PRINTER_SELECTED);
+  if (fd < 0) return 1;
+  for (long taken = 0; taken < count;) {
+    char byte;
+    ssize_t got = read(fd, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail("read " GADGET_DEVICE);
+    if (got == 1 && write(out, &byte, 1) != 1) return fail(path);
+    taken += got;
+  }
+  if (ioctl(fd, GADGET_SET_PRINTER_STATUS, (unsigned long)status) < 0) return fail("GADGET_SET_PRINTER_STATUS");
+  for (;;) pause();
+}
+
 static int hold(unsigned char status) {
   if (open_with_status(status) < 0) return 1;
   for (;;) pause();
@@ -142,6 +163,8 @@ int main(int argc, char **argv) {
   if (argc == 3 && strcmp(argv[1], "setup") == 0) return setup(argv[2]);
   if (argc == 4 && strcmp(argv[1], "read") == 0) return read_all(strtol(argv[2], NULL, 10), argv[3]);
   if (argc == 3 && strcmp(argv[1], "hold") == 0) return hold((unsigned char)strtoul(argv[2], NULL, 0));
-  fprintf(stderr, "usage: printer_side setup DEVICE_ID | read MS FILE | hold STATUS\n");
+  if (argc == 5 && strcmp(argv[1], "fail") == 0)
+    return read_then_hold(strtol(argv[2], NULL, 10), (unsigned char)strtoul(argv[3], NULL, 0), argv[4]);
+  fprintf(stderr, "usage: printer_side setup DEVICE_ID | read MS FILE | hold STATUS | fail COUNT STATUS FILE\n");
   return 2;
 }
