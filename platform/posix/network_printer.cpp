@@ -36,6 +36,13 @@ constexpr size_t kReasonRoom = 320;
 // the system signals no event when the last byte is acknowledged.
 constexpr int kAcknowledgementPollMs = 5;
 
+// How long a printer that has acknowledged every byte is given to close the
+// connection, so that one that resets it instead (it closed with bytes it
+// had not read, which are lost) is told apart: most printers close as soon
+// as they have read the job, and one that keeps the connection open is
+// taken at its word after this.
+constexpr int kCloseGraceMs = 200;
+
 struct Network {
     Stage stage = Stage::closed;
     NetworkTarget target{};
@@ -268,6 +275,30 @@ int socket_error() {
     return error;
 }
 
+// Every byte is acknowledged: the printer's close, a reset or nothing, within
+// kCloseGraceMs. A reset (or a failed read) is the printer's loss of bytes
+// it had not read; a close, or a connection it keeps, is success.
+int printer_end_after_acknowledgement(bool printer_closed) {
+    int64_t until = wait_now_ms() + kCloseGraceMs;
+    for (;;) {
+        int error = socket_error();
+        if (error == 0 && !printer_closed) {
+            char dropped[64];
+            ssize_t n = recv(network.fd, dropped, sizeof dropped, MSG_DONTWAIT);
+            if (n == 0) printer_closed = true;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) error = errno;
+            if (n > 0) continue;
+        }
+        if (error != 0) {
+            port_report_unreachable("the connection failed: %s", strerror(error));
+            return EIO;
+        }
+        int64_t left = until - wait_now_ms();
+        if (printer_closed || left <= 0) return 0;
+        wait_for_fd(network.fd, POLLIN, static_cast<int>(left));
+    }
+}
+
 void note_not_acknowledged(int left, int timeout_ms) {
     char seconds[kSecondsTextRoom];
     seconds_text(timeout_ms, seconds);
@@ -305,7 +336,7 @@ int network_finish(int timeout_ms, bool (*stop_waiting)()) {
     for (;;) {
         int left = unacknowledged(fin);
         if (left == 0) {
-            result = 0;
+            result = printer_end_after_acknowledgement(printer_closed);
             break;
         }
         if (printer_closed) {

@@ -24,6 +24,8 @@ enum class Behaviour : uint8_t {
     reads_nothing,     // accepts, and neither reads nor closes
     resets_after_two,  // reads two bytes, then resets (SO_LINGER 0)
     half_closes,       // closes its sending side at once, then reads everything
+    closes_unread,     // once the sending side has closed, closes without
+                       // reading a byte: its system answers with a reset
 };
 
 // A listener on the loopback interface that takes one connection.
@@ -68,10 +70,11 @@ public:
     bool reset_done() const { return reset_done_; }
 
 private:
-    // Waits for `fd` to be readable, giving up when the printer is stopped.
-    bool readable(int fd) {
+    // Waits for `fd` to be readable (or for `events`), giving up when the
+    // printer is stopped.
+    bool readable(int fd, short events = POLLIN) {
         while (!stop_) {
-            pollfd ready{fd, POLLIN, 0};
+            pollfd ready{fd, events, 0};
             if (poll(&ready, 1, 50) > 0) return true;
         }
         return false;
@@ -82,6 +85,11 @@ private:
         connection_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection_ < 0 || behaviour_ == Behaviour::reads_nothing) return;
         if (behaviour_ == Behaviour::half_closes) shutdown(connection_, SHUT_WR);
+        if (behaviour_ == Behaviour::closes_unread) {
+            if (readable(connection_, POLLRDHUP)) close(connection_);
+            connection_ = -1;
+            return;
+        }
         while (readable(connection_)) {
             char bytes[64];
             ssize_t n = read(connection_, bytes, behaviour_ == Behaviour::resets_after_two ? 2 - received_.size()

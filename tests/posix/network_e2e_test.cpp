@@ -40,9 +40,9 @@ protected:
 };
 
 // Every byte reaches the printer, and the run ends as soon as it has them
-// all: at once even for a printer that never reads or closes, whose system
-// has acknowledged them, well before the time-out of 30 s that a wait for
-// its close would run into.
+// all: for a printer that never reads or closes, whose system has
+// acknowledged them, after the moment it is given to close, well before the
+// time-out of 30 s that a wait for its close would run into.
 TEST_F(Network, APrinterThatAcknowledgesEveryByteIsDone) {
     struct Case {
         const char* name;
@@ -242,6 +242,19 @@ TEST_F(Network, AResetIsAnIoError) {
     EXPECT_TRUE(s.wait_for_text("Error 57")) << s.screen().text();
     std::string said = err();
     EXPECT_EQ(said.rfind("dorlprint: LPT1 " + port + ": the connection failed: ", 0), 0u) << said;
+}
+
+// A printer that closes with the bytes unread has lost them, though its
+// system acknowledged them: the reset it sends for them is an I/O error.
+TEST_F(Network, APrinterThatClosesWithTheBytesUnreadHasLostThem) {
+    FakePrinter printer(Family::ipv4, Behaviour::closes_unread);
+    ASSERT_TRUE(printer.bound());
+    std::string port = "socket://127.0.0.1:" + std::to_string(printer.port());
+    PtySession s(options(kNodorlprint, port, "30"));
+    EXPECT_EQ(s.wait_exit(), 57);
+    EXPECT_EQ(s.end_signal(), 0);
+    std::string said = err();
+    EXPECT_NE(said.find("nodorlprint: LPT1 " + port + ": the connection failed: "), std::string::npos) << said;
 }
 
 // The send queue says 3: two bytes of the job and the closing FIN.
