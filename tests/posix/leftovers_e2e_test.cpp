@@ -134,6 +134,30 @@ INSTANTIATE_TEST_SUITE_P(
                       OutsideCase{"SIGXFSZ", SIGXFSZ}),
     ::testing::PrintToStringParamName());
 
+// A crash signal sent by hand (a watchdog's SIGABRT, kill -SEGV) still takes
+// its course, a core dump or a sanitizer's report, but only once the printer
+// has the whole ESC @.
+TEST_F(Leftovers, ACrashSignalFromOutsideWaitsForWholeSequences) {
+    constexpr int kBusyMs = 500;
+    for (int signal_number : {SIGABRT, SIGSEGV, SIGTRAP, SIGSYS}) {
+        SCOPED_TRACE(signal_number);
+        const std::string fifo = dir_.path("busy" + std::to_string(signal_number));
+        BusyFifo printer(fifo, 1);
+        ASSERT_TRUE(printer.ready());
+        PtySession s(options(kNodorlprint, {"LPT1=" + fifo}));
+        ASSERT_TRUE(s.wait_until([&] { return waits_to_write(s.pid(), fifo); })) << "the byte never waited";
+        int64_t busy_until = now_ms() + kBusyMs;
+        s.signal(signal_number);
+        s.pump_for(static_cast<int>(busy_until - now_ms()));
+        std::string sent = printer.drain();
+        EXPECT_NE(s.wait_exit(), 0);
+        sent += printer.drain();
+        EXPECT_EQ(hex(sent), kResetStream);
+        EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
+        EXPECT_TRUE(s.screen().cursor_visible()) << "cursor left hidden";
+    }
+}
+
 // ---- the break key while the terminal takes no output yet ----
 
 // A stalled connection: the terminal has taken nothing of the program's
