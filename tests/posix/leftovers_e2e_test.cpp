@@ -228,18 +228,24 @@ TEST_F(Leftovers, AFailedStartUpCheckEndsBelowALineTheShellLeftOpen) {
 
 // ---- insert mode left on ----
 
+// A terminal type terminfo does not know (a new emulator's, over ssh) gets
+// the VT100 set, which resets it too.
 TEST_F(Leftovers, InsertModeLeftOnDoesNotGarbleTheEcho) {
-    RunOptions o = options(kDorlprint);
-    o.shell_output = "\x1b[4h$ dorlprint\r\n";
-    PtySession s(o);
-    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
-    s.type("abc\x7f\x7f\x7fy");
-    ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "y"))) << s.screen().text();
-    s.type("\r");
-    ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
-    s.type("n\r");
-    expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().text(), setter_screen("y", "n"));
+    for (const char* term : {"xterm-256color", "no-such-terminal"}) {
+        SCOPED_TRACE(term);
+        RunOptions o = options(kDorlprint);
+        o.term = term;
+        o.shell_output = "\x1b[4h$ dorlprint\r\n";
+        PtySession s(o);
+        ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+        s.type("abc\x7f\x7f\x7fy");
+        ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "y"))) << s.screen().text();
+        s.type("\r");
+        ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
+        s.type("n\r");
+        expect_clean_end(s, 0);
+        EXPECT_EQ(s.screen().text(), setter_screen("y", "n"));
+    }
 }
 
 }  // namespace
