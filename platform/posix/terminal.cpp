@@ -267,6 +267,17 @@ bool terminal_renew_keyboard_mode() {
     return true;
 }
 
+namespace {
+
+// A terminal that has hung up (its window closed, its connection lost)
+// keeps no modes for anyone: there is nothing to give back to it.
+bool hung_up() {
+    struct pollfd state = {terminal.fd, 0, 0};
+    return poll(&state, 1, 0) > 0 && (state.revents & POLLHUP) != 0;
+}
+
+}  // namespace
+
 // The quiet modes are given back only from the foreground: in the
 // background the change would stop the run.
 void terminal_restore_modes() {
@@ -275,7 +286,8 @@ void terminal_restore_modes() {
     terminal.keyboard_mode = false;
     // Only the last giving back counts: one that failed at a stop is mended
     // by a later one that succeeds.
-    terminal.restore_error = set_modes(terminal.found) ? 0 : errno;
+    int error = set_modes(terminal.found) ? 0 : errno;
+    terminal.restore_error = error != 0 && hung_up() ? 0 : error;
 }
 
 int terminal_restore_error() { return terminal.restore_error; }
