@@ -259,12 +259,16 @@ bool terminal_enter_keyboard_mode(ModesFailure* failure) {
 
 // A shell may have put its own modes on the terminal while the program was
 // stopped (kill -STOP, then fg). The quiet modes are no key source's: in
-// the background, or when they cannot be set, the run goes on without them.
+// the background, or when they cannot be set, the run goes on without them,
+// and they are put on once the run is in the foreground again (bg, then fg).
 bool terminal_renew_keyboard_mode() {
+    if (terminal.key_source != KeySource::terminal) {
+        if (!terminal.keyboard_mode) enter_quiet_modes();
+        else if (in_foreground()) set_modes(quiet_modes());
+        return true;
+    }
     if (!terminal.keyboard_mode) return true;
-    if (terminal.key_source == KeySource::terminal) return set_modes(keyboard_modes());
-    if (in_foreground()) set_modes(quiet_modes());
-    return true;
+    return set_modes(keyboard_modes());
 }
 
 namespace {
