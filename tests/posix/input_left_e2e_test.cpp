@@ -98,11 +98,11 @@ TEST_F(InputLeft, WithAnswersFromAPipeTheEchoGoesOffAgainAfterBgAndFg) {
     s.signal(SIGTSTP);
     ASSERT_TRUE(s.wait_stopped());
     EXPECT_TRUE(s.modes_unchanged()) << "while stopped: " << s.modes_changed();
-    s.to_background();
+    ASSERT_TRUE(s.to_background());
     s.signal(SIGCONT);
     s.pump_for(100);
     EXPECT_TRUE(s.modes_unchanged()) << "in the background: " << s.modes_changed();
-    s.to_foreground();
+    ASSERT_TRUE(s.to_foreground());
     s.signal(SIGCONT);
     ASSERT_TRUE(s.wait_until([&] { return (s.modes_now().c_lflag & ECHO) == 0; })) << "the echo stays on";
     s.type("abc");

@@ -453,12 +453,18 @@ void PtySession::signal(int signal_number) {
     if (program_ > 0) kill(program_, signal_number);
 }
 
-void PtySession::to_background() {
-    if (session_ > 0) kill(session_, SIGUSR1);
+// Done once the terminal says so: the session leader's own group, or the
+// program's, is in the foreground.
+bool PtySession::to_background() {
+    if (session_ <= 0) return false;
+    kill(session_, SIGUSR1);
+    return wait_until([&] { return tcgetpgrp(master_) == session_; });
 }
 
-void PtySession::to_foreground() {
-    if (session_ > 0) kill(session_, SIGUSR2);
+bool PtySession::to_foreground() {
+    if (session_ <= 0) return false;
+    kill(session_, SIGUSR2);
+    return wait_until([&] { return tcgetpgrp(master_) == program_; });
 }
 
 bool PtySession::wait_stopped(int timeout_ms) {
