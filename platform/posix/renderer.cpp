@@ -267,7 +267,10 @@ bool clear_is_shorter(const Renderer& renderer, const Frame& frame, const Termin
 TerminalStrings terminal_strings_vt100() {
     TerminalStrings strings{"\x1b[H\x1b[J", "\x1b[?25l", "\x1b[?25h", "\a", "\x1b" "7", "\x1b" "8",
                             vt100_cursor_address, false};
-    strings.attributes_off_sequence = "\x1b[m";
+    // Insert mode off with the attributes, as where terminfo has rmir: an
+    // unknown terminal type is most often a newer emulator, which has it,
+    // and a terminal without the mode ignores the reset.
+    strings.attributes_off_sequence = "\x1b[4l\x1b[m";
     strings.up_sequence = "\x1b[A";
     strings.automatic_margins = true;
     return strings;

@@ -117,7 +117,9 @@ bool sent_by_itself(const siginfo_t* info) {
 
 // 1. the crash reaction (the terminal given back), or, when it cannot act
 //    yet, the crash held and the wait woken, so that ordinary code raises
-//    it again soon;
+//    it again soon; one that another process sent (kill -ABRT, -SEGV) is
+//    always held, so that it waits, as the ends do, until the printer
+//    holds whole sequences;
 // 2. the action that was there before our own put back;
 // 3. the signal raised again, to arrive once this handler returns, unless
 //    it is a real fault, which happens again by itself when the faulting
@@ -125,7 +127,7 @@ bool sent_by_itself(const siginfo_t* info) {
 void on_crash(int signal_number, siginfo_t* info, void*) {
     bool repeats = repeats_by_itself(signal_number, info);
     CrashWait wait = repeats || sent_by_itself(info) ? CrashWait::impossible : CrashWait::possible;
-    if (reactions.crash != nullptr && !reactions.crash(wait)) {
+    if (sent_from_outside(info) || (reactions.crash != nullptr && !reactions.crash(wait))) {
         int none = 0;
         held_crash.compare_exchange_strong(none, signal_number);
         wait_wake();
@@ -235,9 +237,12 @@ void signals_restore() {
     raise_held_crash();
 }
 
+// A held crash is raised where the printer holds whole sequences, also
+// where a noted end is kept back (the caller's own way of ending is for
+// the end, not for a crash).
 void signals_service(Ends ends) {
     if (!installed) return;
-    raise_held_crash();
+    if (whole_sequences_allow_end(printer_run, Ends::acted_on)) raise_held_crash();
     if (whole_sequences_allow_end(printer_run, ends)) {
         int signal_number = end_signal.load();
         if (signal_number != 0 && !ending && reactions.end != nullptr) {

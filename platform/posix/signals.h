@@ -27,9 +27,11 @@
 //
 // Every signal handled is unblocked at install, whatever the parent blocked.
 //
-// A crash that the reaction cannot act on yet (the screen is half updated)
-// and that can wait (every one but a real fault of the processor and a
-// signal the process sent itself, as abort() does) is held:
+// A crash that another process sent (kill -ABRT, -SEGV), and one that the
+// reaction cannot act on yet (the screen is half updated) and that can wait
+// (every one but a real fault of the processor and a signal the process
+// sent itself, as abort() does), is held until the printer holds whole
+// sequences:
 // it is raised again from signals_service() or signals_restore(), whichever
 // comes first, and meanwhile a write to a terminal that takes no output
 // gives up (signals_crash_held()).

@@ -259,13 +259,28 @@ bool terminal_enter_keyboard_mode(ModesFailure* failure) {
 
 // A shell may have put its own modes on the terminal while the program was
 // stopped (kill -STOP, then fg). The quiet modes are no key source's: in
-// the background, or when they cannot be set, the run goes on without them.
+// the background, or when they cannot be set, the run goes on without them,
+// and they are put on once the run is in the foreground again (bg, then fg).
 bool terminal_renew_keyboard_mode() {
+    if (terminal.key_source != KeySource::terminal) {
+        if (!terminal.keyboard_mode) enter_quiet_modes();
+        else if (in_foreground()) set_modes(quiet_modes());
+        return true;
+    }
     if (!terminal.keyboard_mode) return true;
-    if (terminal.key_source == KeySource::terminal) return set_modes(keyboard_modes());
-    if (in_foreground()) set_modes(quiet_modes());
-    return true;
+    return set_modes(keyboard_modes());
 }
+
+namespace {
+
+// A terminal that has hung up (its window closed, its connection lost)
+// keeps no modes for anyone: there is nothing to give back to it.
+bool hung_up() {
+    struct pollfd state = {terminal.fd, 0, 0};
+    return poll(&state, 1, 0) > 0 && (state.revents & POLLHUP) != 0;
+}
+
+}  // namespace
 
 // The quiet modes are given back only from the foreground: in the
 // background the change would stop the run.
@@ -275,7 +290,8 @@ void terminal_restore_modes() {
     terminal.keyboard_mode = false;
     // Only the last giving back counts: one that failed at a stop is mended
     // by a later one that succeeds.
-    terminal.restore_error = set_modes(terminal.found) ? 0 : errno;
+    int error = set_modes(terminal.found) ? 0 : errno;
+    terminal.restore_error = error != 0 && hung_up() ? 0 : error;
 }
 
 int terminal_restore_error() { return terminal.restore_error; }

@@ -123,7 +123,7 @@ void after_clear(Renderer& r) {
 TerminalStrings terminal_strings_vt100() {
     TerminalStrings strings{"\x1b[H\x1b[J", "\x1b[?25l", "\x1b[?25h", "\a", "\x1b" "7", "\x1b" "8",
                             vt100_cursor_address, false};
-    strings.attributes_off_sequence = "\x1b[m";
+    strings.attributes_off_sequence = "\x1b[4l\x1b[m";
     strings.up_sequence = "\x1b[A";
     return strings;
 }

@@ -97,6 +97,7 @@ TEST_P(HangUp, EndsAsSighupWithNothingMoreSent) {
     EXPECT_EQ(s.wait_exit(), 128 + SIGHUP);
     EXPECT_EQ(s.end_signal(), 0) << "ended by a signal rather than through the normal end";
     EXPECT_EQ(printed(), kResetStream);
+    EXPECT_EQ(err(), "") << "a terminal that has gone has no modes to mend";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, HangUp,

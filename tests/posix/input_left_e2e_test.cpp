@@ -88,6 +88,33 @@ TEST_F(InputLeft, WithAnswersFromAPipeEveryEndGivesTheEchoBack) {
     }
 }
 
+// Stopped, sent to the background (`bg`) and brought back (`fg`) while the
+// answers are still to come: the echo is off again once it is back.
+TEST_F(InputLeft, WithAnswersFromAPipeTheEchoGoesOffAgainAfterBgAndFg) {
+    RunOptions o = options(kDorlprint);
+    o.input = StandardInput::pipe;
+    PtySession s(o);
+    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+    s.signal(SIGTSTP);
+    ASSERT_TRUE(s.wait_stopped());
+    EXPECT_TRUE(s.modes_unchanged()) << "while stopped: " << s.modes_changed();
+    ASSERT_TRUE(s.to_background());
+    s.signal(SIGCONT);
+    s.pump_for(100);
+    EXPECT_TRUE(s.modes_unchanged()) << "in the background: " << s.modes_changed();
+    ASSERT_TRUE(s.to_foreground());
+    s.signal(SIGCONT);
+    ASSERT_TRUE(s.wait_until([&] { return (s.modes_now().c_lflag & ECHO) == 0; })) << "the echo stays on";
+    s.type("abc");
+    s.pump_for(100);
+    EXPECT_EQ(s.screen().row(4), kFirstQuestion);
+    s.pipe_input("y\ny\n");
+    s.close_pipe_input();
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_TRUE(s.modes_unchanged()) << s.modes_changed();
+    EXPECT_EQ(s.keys_left(), "abc");
+}
+
 // A run in the background of its terminal (`printf 'y\ny\n' | dorlprint &`)
 // leaves the terminal's modes to the foreground: changing them would stop
 // it.

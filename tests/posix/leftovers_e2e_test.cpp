@@ -134,6 +134,30 @@ INSTANTIATE_TEST_SUITE_P(
                       OutsideCase{"SIGXFSZ", SIGXFSZ}),
     ::testing::PrintToStringParamName());
 
+// A crash signal sent by hand (a watchdog's SIGABRT, kill -SEGV) still takes
+// its course, a core dump or a sanitizer's report, but only once the printer
+// has the whole ESC @.
+TEST_F(Leftovers, ACrashSignalFromOutsideWaitsForWholeSequences) {
+    constexpr int kBusyMs = 500;
+    for (int signal_number : {SIGABRT, SIGSEGV, SIGTRAP, SIGSYS}) {
+        SCOPED_TRACE(signal_number);
+        const std::string fifo = dir_.path("busy" + std::to_string(signal_number));
+        BusyFifo printer(fifo, 1);
+        ASSERT_TRUE(printer.ready());
+        PtySession s(options(kNodorlprint, {"LPT1=" + fifo}));
+        ASSERT_TRUE(s.wait_until([&] { return waits_to_write(s.pid(), fifo); })) << "the byte never waited";
+        int64_t busy_until = now_ms() + kBusyMs;
+        s.signal(signal_number);
+        s.pump_for(static_cast<int>(busy_until - now_ms()));
+        std::string sent = printer.drain();
+        EXPECT_NE(s.wait_exit(), 0);
+        sent += printer.drain();
+        EXPECT_EQ(hex(sent), kResetStream);
+        EXPECT_TRUE(s.modes_unchanged()) << "terminal modes changed";
+        EXPECT_TRUE(s.screen().cursor_visible()) << "cursor left hidden";
+    }
+}
+
 // ---- the break key while the terminal takes no output yet ----
 
 // A stalled connection: the terminal has taken nothing of the program's
@@ -204,18 +228,24 @@ TEST_F(Leftovers, AFailedStartUpCheckEndsBelowALineTheShellLeftOpen) {
 
 // ---- insert mode left on ----
 
+// A terminal type terminfo does not know (a new emulator's, over ssh) gets
+// the VT100 set, which resets it too.
 TEST_F(Leftovers, InsertModeLeftOnDoesNotGarbleTheEcho) {
-    RunOptions o = options(kDorlprint);
-    o.shell_output = "\x1b[4h$ dorlprint\r\n";
-    PtySession s(o);
-    ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
-    s.type("abc\x7f\x7f\x7fy");
-    ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "y"))) << s.screen().text();
-    s.type("\r");
-    ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
-    s.type("n\r");
-    expect_clean_end(s, 0);
-    EXPECT_EQ(s.screen().text(), setter_screen("y", "n"));
+    for (const char* term : {"xterm-256color", "no-such-terminal"}) {
+        SCOPED_TRACE(term);
+        RunOptions o = options(kDorlprint);
+        o.term = term;
+        o.shell_output = "\x1b[4h$ dorlprint\r\n";
+        PtySession s(o);
+        ASSERT_TRUE(row_is(s, 4, kFirstQuestion)) << s.screen().text();
+        s.type("abc\x7f\x7f\x7fy");
+        ASSERT_TRUE(row_is(s, 4, answer_row(kFirstQuestion, "y"))) << s.screen().text();
+        s.type("\r");
+        ASSERT_TRUE(row_is(s, 6, kSecondQuestion)) << s.screen().text();
+        s.type("n\r");
+        expect_clean_end(s, 0);
+        EXPECT_EQ(s.screen().text(), setter_screen("y", "n"));
+    }
 }
 
 }  // namespace

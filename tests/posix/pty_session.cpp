@@ -165,6 +165,15 @@ void wait_for_typed_ahead(size_t count, int64_t wait_ms) {
     }
 }
 
+// The program's process group, for the session leader's job control.
+volatile sig_atomic_t job = 0;
+
+// SIGUSR1 from the test: the program goes to the background of the
+// terminal, as `bg` leaves it; SIGUSR2: to the foreground again, as `fg`.
+void on_job_control(int signal_number) {
+    tcsetpgrp(0, signal_number == SIGUSR1 ? getpgrp() : static_cast<pid_t>(job));
+}
+
 // The session leader: like a shell, it puts the program in a foreground
 // process group of its own and waits for it; its exit status is the
 // program's (128 + the signal when a signal ended it), and the program's
@@ -209,6 +218,9 @@ void wait_for_typed_ahead(size_t count, int64_t wait_ms) {
     signal(SIGTTOU, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
     tcsetpgrp(0, program);
+    job = program;
+    signal(SIGUSR1, on_job_control);
+    signal(SIGUSR2, on_job_control);
     r.program = program;
     write_all(report, &r, sizeof r);
     write_all(ready[1], "g", 1);
@@ -439,6 +451,20 @@ int PtySession::wait_exit(int timeout_ms) {
 
 void PtySession::signal(int signal_number) {
     if (program_ > 0) kill(program_, signal_number);
+}
+
+// Done once the terminal says so: the session leader's own group, or the
+// program's, is in the foreground.
+bool PtySession::to_background() {
+    if (session_ <= 0) return false;
+    kill(session_, SIGUSR1);
+    return wait_until([&] { return tcgetpgrp(master_) == session_; });
+}
+
+bool PtySession::to_foreground() {
+    if (session_ <= 0) return false;
+    kill(session_, SIGUSR2);
+    return wait_until([&] { return tcgetpgrp(master_) == program_; });
 }
 
 bool PtySession::wait_stopped(int timeout_ms) {

@@ -120,6 +120,12 @@ public:
     void signal(int signal_number);
     // True once the program is stopped (job control).
     bool wait_stopped(int timeout_ms = kDefaultWaitMs);
+    // The program's process group leaves the terminal's foreground, as a
+    // shell's `bg` leaves it, or takes it again, as `fg` gives it; the
+    // SIGCONT that goes with either is the test's to send. False when the
+    // terminal's foreground did not change.
+    bool to_background();
+    bool to_foreground();
     void resize(int rows, int columns);
     // True once the program holds `path` open.
     bool wait_holds_open(const std::string& path, int timeout_ms = kDefaultWaitMs);

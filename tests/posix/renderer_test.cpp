@@ -144,7 +144,7 @@ TEST_F(RendererTest, AClearScreenIsOneTerminalClear) {
     render();  // the cursor hidden
     clear_all();
     std::string out = render();
-    EXPECT_EQ(out, "\x1b[m\x1b[H\x1b[J") << "the attributes off, then the clear";
+    EXPECT_EQ(out, "\x1b[4l\x1b[m\x1b[H\x1b[J") << "the attributes off, then the clear";
     EXPECT_EQ(terminal_->text(), "");
 }
 
@@ -172,7 +172,7 @@ TEST_F(RendererTest, ColoursAnEarlierCommandLeftSetReachNoCell) {
     terminal_->feed("\x1b[41m");
     renderer_reset(renderer_, 25, 80);
     std::string again = render(3, 1, true);
-    EXPECT_EQ(again.find("\x1b[m"), 0u) << "after a reset (a resume), first of all: " << again;
+    EXPECT_EQ(again.find("\x1b[4l\x1b[m"), 0u) << "after a reset (a resume), first of all: " << again;
     EXPECT_EQ(terminal_->look(10, 10).background, kDefaultColour);
 }
 
@@ -186,7 +186,7 @@ TEST_F(RendererTest, BeforeTheCursorIsPlacedEachPaintTurnsTheAttributesOffAfterT
     for (const char* text : {"Program", "Program too big"}) {
         store(0, 0, text);
         std::string out = output_text([&](OutputBuffer& o) { renderer_render(renderer_, frame, strings_, o); });
-        EXPECT_EQ(out.find("\x1b" "7\x1b[m"), 0u) << out;
+        EXPECT_EQ(out.find("\x1b" "7\x1b[4l\x1b[m"), 0u) << out;
         terminal_->feed(out);
         EXPECT_EQ(terminal_->look(0, 0).background, kDefaultColour) << text;
         EXPECT_EQ(terminal_->look(0, 10).background, kDefaultColour) << text;
