@@ -54,6 +54,27 @@ bool network_scheme_in(SettingText value);
 // The value read by the rule above.
 NetworkTarget network_target_from(SettingText value);
 
+// What the lines on standard error and --status say of a network printer,
+// on both hosted platforms, around the host, the address ("ADDRESS port
+// N"), the system's reason (after ": ") or the time-out (after " "):
+//   HOST could not be looked up: REASON
+//   HOST not looked up within 20 s (LPT1_TIMEOUT)
+//   no connection to ADDRESS port N: REASON | within 20 s (LPT1_TIMEOUT)
+//   the connection failed: REASON
+//   [N of the] bytes [sent] not acknowledged within 20 s (LPT1_TIMEOUT)
+//   the printer did not close the connection within 20 s (LPT1_TIMEOUT)
+//   LPT1: socket://..., a network printer
+//   state: accepts a connection (ADDRESS port N)
+constexpr char kNetworkNotLookedUpWords[] = "could not be looked up";
+constexpr char kNetworkLookupTimedOutWords[] = "not looked up within";
+constexpr char kNetworkNoConnectionWords[] = "no connection to";
+constexpr char kNetworkPortWord[] = "port";
+constexpr char kNetworkFailedWords[] = "the connection failed";
+constexpr char kNetworkNotAcknowledgedWords[] = "not acknowledged within";
+constexpr char kNetworkNotClosedWords[] = "the printer did not close the connection within";
+constexpr char kNetworkKindWords[] = "a network printer";
+constexpr char kNetworkAcceptsWords[] = "accepts a connection";
+
 // The words for a refused value, after "PROGRAM: LPT1 VALUE: ", as the
 // other refused values of LPT1 are said; "" for accepted and not_network.
 const char* network_refusal_words(NetworkReading reading);

@@ -56,4 +56,8 @@ constexpr char kTimeoutRefusedWords[] = "is not a number of seconds from 0 to 86
 // A time-out as the lines on standard error give it: "20 s", "0.3 s",
 // "1.25 s".
 constexpr size_t kSecondsTextRoom = 16;
+
+// What a port that took no byte in time is said to have done, before the
+// time-out: "no byte accepted within 20 s (LPT1_TIMEOUT)".
+constexpr char kNoByteAcceptedWords[] = "no byte accepted within";
 void seconds_text(int ms, char (&text)[kSecondsTextRoom]);

@@ -103,8 +103,8 @@ int connect_next() {
         network.last_error = errno;
         close_socket();
     }
-    note_reason("no connection to %s port %u: %s", network.address, static_cast<unsigned>(network.target.port),
-                strerror(network.last_error));
+    note_reason("%s %s %s %u: %s", kNetworkNoConnectionWords, network.address, kNetworkPortWord,
+                static_cast<unsigned>(network.target.port), strerror(network.last_error));
     return not_reached();
 }
 
@@ -124,7 +124,7 @@ int take_addresses() {
         return not_reached();
     }
     if (network.addresses.failure != 0) {
-        note_reason("%s could not be looked up: %s", network.target.host, gai_strerror(network.addresses.failure));
+        note_reason("%s %s: %s", network.target.host, kNetworkNotLookedUpWords, gai_strerror(network.addresses.failure));
         return not_reached();
     }
     return connect_next();
@@ -187,7 +187,7 @@ bool start(const char* setting, int* error) {
     network.lookup_fd = resolver_start(network.target.host, network.target.port);
     if (network.lookup_fd < 0) {
         *error = errno;
-        note_reason("%s could not be looked up: %s", network.target.host, strerror(*error));
+        note_reason("%s %s: %s", network.target.host, kNetworkNotLookedUpWords, strerror(*error));
         return false;
     }
     network.stage = Stage::resolving;
@@ -224,7 +224,7 @@ int network_write(uint8_t byte) {
     if (n == 1) return 0;
     int error = n < 0 ? errno : EAGAIN;
     if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) return error;
-    port_report_unreachable("the connection failed: %s", strerror(error));
+    port_report_unreachable("%s: %s", kNetworkFailedWords, strerror(error));
     network.stage = Stage::failed;
     return error;
 }
@@ -239,15 +239,15 @@ void network_note_timed_out(int timeout_ms) {
     seconds_text(timeout_ms, seconds);
     switch (network.stage) {
     case Stage::resolving:
-        port_report_unreachable("%s not looked up within %s (LPT1_TIMEOUT)", network.target.host, seconds);
+        port_report_unreachable("%s %s %s (LPT1_TIMEOUT)", network.target.host, kNetworkLookupTimedOutWords, seconds);
         break;
     case Stage::connecting:
-        port_report_unreachable("no connection to %s port %u within %s (LPT1_TIMEOUT)", network.address,
-                                static_cast<unsigned>(network.target.port), seconds);
+        port_report_unreachable("%s %s %s %u within %s (LPT1_TIMEOUT)", kNetworkNoConnectionWords, network.address,
+                                kNetworkPortWord, static_cast<unsigned>(network.target.port), seconds);
         break;
     case Stage::connected:
     case Stage::closed:
-    case Stage::failed: port_report_unreachable("no byte accepted within %s (LPT1_TIMEOUT)", seconds); break;
+    case Stage::failed: port_report_unreachable("%s %s (LPT1_TIMEOUT)", kNoByteAcceptedWords, seconds); break;
     }
 }
 
@@ -259,7 +259,7 @@ namespace {
 int judge_printer_end(int error, int left) {
     if (left == 0 || (left < 0 && error == 0)) return 0;
     if (error != 0) {
-        port_report_unreachable("the connection failed: %s", strerror(error));
+        port_report_unreachable("%s: %s", kNetworkFailedWords, strerror(error));
     } else {
         port_report_unreachable("the printer closed the connection with %d of the bytes sent not acknowledged", left);
     }
@@ -290,7 +290,7 @@ int printer_end_after_acknowledgement(bool printer_closed) {
             if (n > 0) continue;
         }
         if (error != 0) {
-            port_report_unreachable("the connection failed: %s", strerror(error));
+            port_report_unreachable("%s: %s", kNetworkFailedWords, strerror(error));
             return EIO;
         }
         int64_t left = until - wait_now_ms();
@@ -303,9 +303,9 @@ void note_not_acknowledged(int left, int timeout_ms) {
     char seconds[kSecondsTextRoom];
     seconds_text(timeout_ms, seconds);
     if (left < 0) {
-        port_report_unreachable("the printer did not close the connection within %s (LPT1_TIMEOUT)", seconds);
+        port_report_unreachable("%s %s (LPT1_TIMEOUT)", kNetworkNotClosedWords, seconds);
     } else {
-        port_report_unreachable("%d of the bytes sent not acknowledged within %s (LPT1_TIMEOUT)", left, seconds);
+        port_report_unreachable("%d of the bytes sent %s %s (LPT1_TIMEOUT)", left, kNetworkNotAcknowledgedWords, seconds);
     }
 }
 
@@ -408,7 +408,7 @@ uint8_t network_printer_status(const char* setting, int timeout_ms, bool (*stop_
             }
         }
         if (error == 0) {
-            note_reason("accepts a connection (%s port %u)", network.address,
+            note_reason("%s (%s %s %u)", kNetworkAcceptsWords, network.address, kNetworkPortWord,
                         static_cast<unsigned>(network.target.port));
         }
         status = error == 0 ? kPrinterAccepted : static_cast<uint8_t>(kPrinterTimeOut);
@@ -418,8 +418,8 @@ uint8_t network_printer_status(const char* setting, int timeout_ms, bool (*stop_
     network.stage = Stage::closed;
     SettingText value = setting_value(setting);
     if (!stopped) {
-        dprintf(STDOUT_FILENO, "%s: %.*s, a network printer\n%s: %s\n", kStatusPortLabel,
-                static_cast<int>(value.length), value.start, kStatusStateLabel, reason);
+        dprintf(STDOUT_FILENO, "%s: %.*s, %s\n%s: %s\n", kStatusPortLabel, static_cast<int>(value.length),
+                value.start, kNetworkKindWords, kStatusStateLabel, reason);
     }
     return status;
 }

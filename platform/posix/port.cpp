@@ -254,7 +254,7 @@ uint8_t port_judge_timed_out(Waited waited) {
     if (waited == Waited::drain) {
         port_report_unreachable("the last bytes were not sent within %s (LPT1_TIMEOUT)", seconds);
     } else {
-        port_report_unreachable("no byte accepted within %s (LPT1_TIMEOUT)", seconds);
+        port_report_unreachable("%s %s (LPT1_TIMEOUT)", kNoByteAcceptedWords, seconds);
     }
     return kPrinterTimeOut;
 }

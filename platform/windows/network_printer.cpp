@@ -310,7 +310,9 @@ void put_seconds(TextOutput& line, int ms) {
 
 void put_address(TextOutput& line) {
     text_output_put(line, network.address);
-    text_output_put(line, " port ");
+    text_output_put(line, " ");
+    text_output_put(line, kNetworkPortWord);
+    text_output_put(line, " ");
     text_output_put_number(line, network.target.port);
 }
 
@@ -321,40 +323,51 @@ void put_reason(TextOutput& line, int timeout_ms) {
     case Note::refused_value: text_output_put(line, network.words); break;
     case Note::lookup_failed:
         text_output_put(line, network.target.host);
-        text_output_put(line, " could not be looked up: ");
+        text_output_put(line, " ");
+        text_output_put(line, kNetworkNotLookedUpWords);
+        text_output_put(line, ": ");
         diagnostics_put_system_message(line, network.error);
         break;
     case Note::lookup_timed_out:
         text_output_put(line, network.target.host);
-        text_output_put(line, " not looked up within ");
+        text_output_put(line, " ");
+        text_output_put(line, kNetworkLookupTimedOutWords);
+        text_output_put(line, " ");
         put_seconds(line, timeout_ms);
         break;
     case Note::no_connection:
-        text_output_put(line, "no connection to ");
+        text_output_put(line, kNetworkNoConnectionWords);
+        text_output_put(line, " ");
         put_address(line);
         text_output_put(line, ": ");
         diagnostics_put_system_message(line, network.error);
         break;
     case Note::connect_timed_out:
-        text_output_put(line, "no connection to ");
+        text_output_put(line, kNetworkNoConnectionWords);
+        text_output_put(line, " ");
         put_address(line);
         text_output_put(line, " within ");
         put_seconds(line, timeout_ms);
         break;
     case Note::connection_failed:
-        text_output_put(line, "the connection failed: ");
+        text_output_put(line, kNetworkFailedWords);
+        text_output_put(line, ": ");
         diagnostics_put_system_message(line, network.error);
         break;
     case Note::byte_timed_out:
-        text_output_put(line, "no byte accepted within ");
+        text_output_put(line, kNoByteAcceptedWords);
+        text_output_put(line, " ");
         put_seconds(line, timeout_ms);
         break;
     case Note::not_acknowledged:
-        text_output_put(line, "bytes not acknowledged within ");
+        text_output_put(line, "bytes ");
+        text_output_put(line, kNetworkNotAcknowledgedWords);
+        text_output_put(line, " ");
         put_seconds(line, timeout_ms);
         break;
     case Note::not_closed:
-        text_output_put(line, "the printer did not close the connection within ");
+        text_output_put(line, kNetworkNotClosedWords);
+        text_output_put(line, " ");
         put_seconds(line, timeout_ms);
         break;
     }
@@ -406,11 +419,14 @@ uint8_t network_printer_status(TextOutput& line, const char* setting, size_t len
         text_output_put(line, kStatusPortLabel);
         text_output_put(line, ": ");
         text_output_put_bytes(line, setting, length);
-        text_output_put(line, ", a network printer\n");
+        text_output_put(line, ", ");
+        text_output_put(line, kNetworkKindWords);
+        text_output_put(line, "\n");
         text_output_put(line, kStatusStateLabel);
         text_output_put(line, ": ");
         if (accepted) {
-            text_output_put(line, "accepts a connection (");
+            text_output_put(line, kNetworkAcceptsWords);
+            text_output_put(line, " (");
             put_address(line);
             text_output_put(line, ")");
         } else {

@@ -64,13 +64,16 @@ void report_unreachable(const PortTarget& target, int timeout_ms) {
     case Unreachable::printer_state:
         put_prefix(line, target);
         text_output_put(line, printer_state_words(notes.printer_state));
-        text_output_put(line, ": no byte accepted within ");
+        text_output_put(line, ": ");
+        text_output_put(line, kNoByteAcceptedWords);
+        text_output_put(line, " ");
         put_seconds(line, timeout_ms);
         text_output_put(line, " (LPT1_TIMEOUT)");
         break;
     case Unreachable::no_byte:
         put_prefix(line, target);
-        text_output_put(line, "no byte accepted within ");
+        text_output_put(line, kNoByteAcceptedWords);
+        text_output_put(line, " ");
         put_seconds(line, timeout_ms);
         text_output_put(line, " (LPT1_TIMEOUT)");
         break;
