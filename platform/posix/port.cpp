@@ -222,6 +222,11 @@ bool printer_state_read(PrinterState* state) {
     return true;
 }
 
+// The printer device has gone, whatever errno the call it cut short gave.
+bool printer_gone() {
+    return port.fd >= 0 && port.target.kind == PortKind::path && device_is_character() && device_gone(port.fd);
+}
+
 }  // namespace
 
 uint8_t port_judge_timed_out(Waited waited) {
@@ -263,7 +268,7 @@ uint8_t port_judge_timed_out(Waited waited) {
 // (after sleeping 10 s, when the fault came after port_write() looked);
 // the status lines tell off line from an error.
 uint8_t port_judge_refused(int error) {
-    if (error == ENODEV) {
+    if (error == ENODEV || printer_gone()) {
         port_report_unreachable("%s", kNotAttachedWords);
         return kPrinterTimeOut;
     }
@@ -285,10 +290,11 @@ uint8_t port_drain() {
     switch (int error = device_drain(port.fd, port.gave_up ? 0 : port_byte_wait_ms())) {
     case 0: return kPrinterAccepted;
     case ETIMEDOUT: return port_judge_timed_out(Waited::drain);
-    case ENODEV:
-        port_report_unreachable("%s: the last bytes were lost", kNotAttachedWords);
-        return kPrinterTimeOut;
     default:
+        if (error == ENODEV || printer_gone()) {
+            port_report_unreachable("%s: the last bytes were lost", kNotAttachedWords);
+            return kPrinterTimeOut;
+        }
         port_report_unreachable("%s, when it was drained: the last bytes may be lost", strerror(error));
         return kPrinterIoError;
     }

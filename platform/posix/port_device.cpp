@@ -156,6 +156,11 @@ bool device_read_lines(int fd, uint8_t* lines) {
     return true;
 }
 
+bool device_gone(int fd) {
+    int status = 0;
+    return ioctl(fd, LPGETSTATUS, &status) != 0 && errno == ENODEV;
+}
+
 namespace {
 
 // The ID with its length in front, as usblp gives it: the text alone.

@@ -56,6 +56,11 @@ bool device_reports_fault(int fd);
 // printer_state.h), where the driver answers.
 bool device_read_lines(int fd, uint8_t* lines);
 
+// The driver says its printer has gone: a USB printer unplugged while its
+// device node remains answers LPGETSTATUS with ENODEV, though the write or
+// the drain it cut short may have failed with the transfer's own error.
+bool device_gone(int fd);
+
 // The IEEE 1284 device ID, where the driver gives it: usblp's
 // LPIOC_GET_DEVICE_ID, else the ieee1284_id its device has in sysfs. The
 // length of the ID copied into `text` (NUL-terminated), 0 when there is none.

@@ -14,7 +14,10 @@
  *                               unset, the driver does not answer it
  *   FAKE_PRINTER_ID=TEXT        the IEEE 1284 device ID the driver gives
  *   FAKE_PRINTER_GONE=1         the printer is unplugged: writes fail with
- *                               ENODEV and poll says POLLHUP
+ *                               ENODEV, as does LPGETSTATUS, and poll says
+ *                               POLLHUP; =N (above 1): writes fail with the
+ *                               errno N instead, as a transfer cut short by
+ *                               the unplugging may end
  *   FAKE_PRINTER_PARALLEL=1     the device is a parallel printer's (lp, major
  *                               6) instead: a write is done at once or
  *                               refused with EAGAIN, and one while the lines
@@ -61,7 +64,7 @@ static long setting(const char* name, long otherwise) {
     return value != NULL && *value != '\0' ? strtol(value, NULL, 0) : otherwise;
 }
 
-static int gone(void) { return setting("FAKE_PRINTER_GONE", 0) != 0; }
+static int gone(void) { return (int)setting("FAKE_PRINTER_GONE", 0); }
 
 static int is_printer(int fd) {
     struct stat found;
@@ -117,7 +120,7 @@ int fstat(int fd, struct stat* found) {
 ssize_t write(int fd, const void* bytes, size_t count) {
     if (!is_printer(fd) || count == 0) return syscall(SYS_write, fd, bytes, count);
     if (gone()) {
-        errno = ENODEV;
+        errno = gone() > 1 ? gone() : ENODEV;
         return -1;
     }
     if (parallel()) return parallel_write(*(const unsigned char*)bytes);
@@ -179,6 +182,10 @@ int ioctl(int fd, unsigned long request, ...) {
     void* argument = va_arg(arguments, void*);
     va_end(arguments);
     if (!is_printer(fd)) return (int)syscall(SYS_ioctl, fd, request, argument);
+    if (gone()) {
+        errno = ENODEV;
+        return -1;
+    }
     if (request == LPGETSTATUS_REQUEST && getenv("FAKE_PRINTER_LINES") != NULL) {
         *(int*)argument = (int)setting("FAKE_PRINTER_LINES", 0);
         return 0;

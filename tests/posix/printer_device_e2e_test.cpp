@@ -128,6 +128,9 @@ const Stuck kStuckPrinters[] = {
     {"SaysNothingAtTimeOutZero", {"LPT1_TIMEOUT=0", "FAKE_PRINTER_TAKES=0"}, 24,
      "no byte accepted within 0.1 s (LPT1_TIMEOUT)", ""},
     {"Unplugged", {"FAKE_PRINTER_GONE=1"}, 24, "no printer attached (unplugged or switched off)", ""},
+    // A transfer cut short by the unplugging may fail the write with its own
+    // error; the driver still says the printer has gone.
+    {"UnpluggedMidTransfer", {"FAKE_PRINTER_GONE=5"}, 24, "no printer attached (unplugged or switched off)", ""},
     // A parallel printer that reports a fault is not written to, since lp
     // would sleep 10 s first: LPT1_TIMEOUT bounds the wait.
     {"ParallelOutOfPaperWithAFault", {"FAKE_PRINTER_PARALLEL=1", "FAKE_PRINTER_LINES=0x30"}, 27,
