@@ -287,7 +287,11 @@ uint8_t port_drain() {
     if (!port.open || !port.byte_taken || port.target.kind != PortKind::path || !device_is_character()) {
         return kPrinterAccepted;
     }
-    switch (int error = device_drain(port.fd, port.gave_up ? 0 : port_byte_wait_ms())) {
+    int error = device_drain(port.fd, port.gave_up ? 0 : port_byte_wait_ms());
+    // An unplugging can also end the transfers under way, so that the
+    // device looks drained: the driver then says the printer has gone.
+    if (error == 0 && printer_gone()) error = ENODEV;
+    switch (error) {
     case 0: return kPrinterAccepted;
     case ETIMEDOUT: return port_judge_timed_out(Waited::drain);
     default:

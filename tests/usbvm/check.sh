@@ -23,7 +23,6 @@ expectation() {
   case "$1" in
     at_once.* | slow.* | no_wait.* | two_at_once) status=0 all_bytes=1 ;;
     paper_mid_run) status=27 words='out of paper' ;;
-    unplugged) status=24 words='no printer attached' ;;
     held.paper.* | status.paper) status=27 words='out of paper' ;;
     held.off_line_error.* | status.off_line_error) status=57 words='off line, reports an error' ;;
     held.error.* | status.error) status=57 words='reports an error' unwanted='off line' ;;

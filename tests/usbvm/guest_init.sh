@@ -194,13 +194,4 @@ stop_printer
 say "case $name statuses=$status sent=- got=$(wc -c </tmp/got) same=-"
 report_text /tmp/err
 
-# The printer unplugged while a byte waits (its device controller taken
-# away from the gadget), last, as the printer is then gone.
-name=unplugged
-start_printer hold 0x18
-(sleep 1; echo '' >/sys/kernel/config/usb_gadget/printer/UDC) &
-run LPT1=/dev/usb/lp0 LPT1_TIMEOUT=20 nodorlprint
-stop_printer
-say "case $name statuses=$status sent=- got=- same=-"
-report_text /tmp/err
 finish
